@@ -1,0 +1,27 @@
+#pragma once
+
+#include "install_target.h"
+
+#include <QObject>
+#include <QString>
+
+namespace qvn {
+
+// Runs one copy off the GUI thread and reports it by exactly one signal.
+class InstallWorker : public QObject {
+    Q_OBJECT
+public:
+    InstallWorker(QString zip_path, InstallTarget target, QObject *parent = nullptr);
+
+    const QString zip_path;
+    const InstallTarget target;
+
+public slots:
+    void run();
+
+signals:
+    void finished();
+    void error(const QString &message);
+};
+
+} // namespace qvn

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Builds test archives with libzip, which writes names ordinary zippers
+// refuse: backslashes, "../x", raw CP437 bytes, empty names.
+struct ZipMember {
+    enum class Encoding { Guess, Cp437Raw, Utf8Flag };
+
+    QByteArray name;
+    QByteArray data = {};
+    Encoding encoding = Encoding::Guess;
+    std::optional<int> method = std::nullopt;  // ZIP_CM_*; deflate by default
+
+    static ZipMember file(const QByteArray &name, const QByteArray &data = "x") { return {name, data}; }
+};
+
+// Writes the members in this order; throws std::runtime_error on failure.
+void write_zip(const QString &path, const QList<ZipMember> &members);
+
+// Files named name/0.stl ... name/(count-1).stl, or with a fixed base name.
+QList<ZipMember> many_files(const QByteArray &folder, int count);
