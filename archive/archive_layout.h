@@ -27,4 +27,7 @@ bool _zip_has_any_file_under(const ZipArchive &archive, const QString &root_pref
 // Prefix P of a root prefix: "R/" or empty.
 QString root_prefix_path(const QString &root_prefix);
 
+// A sub-path without its leading and trailing slashes.
+QString trim_slashes(const QString &sub_path);
+
 } // namespace qvn

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins libgl-dev libzip-dev
-          zip unzip libarchive-tools time xvfb xauth imagemagick)
+          zipcmp zipmerge ziptool zip unzip libarchive-tools time xvfb xauth imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -19,7 +20,9 @@ struct ZipMember {
     static ZipMember file(const QByteArray &name, const QByteArray &data = "x") { return {name, data}; }
 };
 
-// Writes the members in this order; throws std::runtime_error on failure.
+Q_DECLARE_METATYPE(ZipMember)
+
+// Writes the members in this order, equal names included; throws std::runtime_error on failure.
 void write_zip(const QString &path, const QList<ZipMember> &members);
 
 // Files named name/0.stl ... name/(count-1).stl, or with a fixed base name.

@@ -1,0 +1,67 @@
+#include "preview_plan.h"
+
+#include "archive_layout.h"
+
+#include <QSet>
+
+namespace qvn {
+
+namespace {
+
+// The host library's own categories, in the order their tabs appear.
+const QList<PreviewPair> FIXED_CATEGORIES = {
+    {QStringLiteral("implant"), QStringLiteral("implant")},
+    {QStringLiteral("surgicalguide"), QStringLiteral("surgicalguide")},
+    {QStringLiteral("attachments"), QStringLiteral("attachments")},
+    {QStringLiteral("teeth"), QStringLiteral("teeth")},
+    {QStringLiteral("articulator"), QStringLiteral("articulator")},
+    {QStringLiteral("bar"), QStringLiteral("bar")},
+    {QStringLiteral("bolts"), QStringLiteral("bolts")},
+    {QStringLiteral("retentions"), QStringLiteral("retentions")},
+    {QStringLiteral("orthO"), QStringLiteral("ortho")},
+    {QStringLiteral("prosthetictoothsets"), QStringLiteral("prosthetictoothsets")},
+    {QStringLiteral("prosthetictoothpresets"), QStringLiteral("prosthetictoothpresets")},
+};
+
+const QStringList EXOCAD_MODELCREATOR_PATHS = {
+    QStringLiteral("modelcreator/implants"),
+    QStringLiteral("modelcreator/attachments"),
+    QStringLiteral("modelcreator/plates"),
+};
+
+const QString MODELCREATOR = QStringLiteral("modelcreator");
+
+QString plan_key(const QString &sub_path)
+{
+    return trim_slashes(sub_path).toLower();
+}
+
+} // namespace
+
+QList<PreviewPair> build_preview_paths(const ZipArchive &archive, const QString &root_prefix, const QString &kind)
+{
+    QList<PreviewPair> plan;
+    QSet<QString> used_keys;
+    // a pair whose folder holds no file leaves its key free for a later pair
+    const auto try_pair = [&](const PreviewPair &pair) {
+        const QString key = plan_key(pair.sub_path);
+        if (used_keys.contains(key) || !_zip_has_any_file_under(archive, root_prefix, pair.sub_path))
+            return;
+        plan.append(pair);
+        used_keys.insert(key);
+    };
+
+    for (const PreviewPair &pair : FIXED_CATEGORIES)
+        try_pair(pair);
+    if (kind == QStringLiteral("exocad")) {
+        for (const QString &path : EXOCAD_MODELCREATOR_PATHS)
+            try_pair({path, path});
+    }
+    for (const QString &folder : list_zip_level1_folders(archive, root_prefix)) {
+        if (folder.toLower() != MODELCREATOR)
+            try_pair({folder, folder});
+    }
+    return plan;
+}
+
+} // namespace qvn
