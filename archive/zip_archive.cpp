@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace qvn {
@@ -81,7 +83,10 @@ std::int64_t ZipMemberReader::read(char *buffer, std::int64_t capacity)
 {
     if (!m_file)
         return 0;
-    const zip_int64_t n = zip_fread(m_file, buffer, static_cast<zip_uint64_t>(capacity));
+    // asking for one byte more than is left is enough to see a lying header,
+    // and keeps it from inflating much past the declared size
+    const std::uint64_t wanted = std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), m_size - m_read + 1);
+    const zip_int64_t n = zip_fread(m_file, buffer, wanted);
     if (n < 0)
         throw QvnError(m_name + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(m_file)));
     m_read += static_cast<std::uint64_t>(n);
@@ -89,6 +94,8 @@ std::int64_t ZipMemberReader::read(char *buffer, std::int64_t capacity)
     if (m_read > m_size)
         throw QvnError(m_name + QStringLiteral(": data runs past the member's declared size"));
     if (n == 0) {
+        if (m_read < m_size)
+            throw QvnError(m_name + QStringLiteral(": data ends before the member's declared size"));
         // libzip reports a CRC mismatch only when the end has been read and
         // the file is closed
         const int status = zip_fclose(m_file);

@@ -25,6 +25,55 @@ void restore_names(const QString &path, const QList<std::pair<QByteArray, QByteA
     file.write(bytes);
 }
 
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read test archive");
+    return file.readAll();
+}
+
+void write_all(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot rewrite test archive");
+}
+
+quint32 read_le(const QByteArray &bytes, qint64 at, int width)
+{
+    if (at < 0 || at + width > bytes.size())
+        throw std::runtime_error("test archive field out of range");
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+    return value;
+}
+
+void write_le(QByteArray &bytes, qint64 at, int width, quint32 value)
+{
+    for (int i = 0; i < width; ++i, value >>= 8)
+        bytes[at + i] = static_cast<char>(value & 0xff);
+}
+
+struct Headers {
+    qint64 central = 0;
+    qint64 local = 0;
+};
+
+// The member's central entry and local header, found through the end of
+// central directory record (archives written here carry no comment).
+Headers headers_of(const QByteArray &bytes, int index)
+{
+    const qint64 end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        throw std::runtime_error("no end of central directory in test archive");
+    qint64 entry = read_le(bytes, end + 16, 4);
+    for (int i = 0; i < index; ++i)
+        entry += 46 + read_le(bytes, entry + 28, 2) + read_le(bytes, entry + 30, 2) + read_le(bytes, entry + 32, 2);
+    return {entry, static_cast<qint64>(read_le(bytes, entry + 42, 4))};
+}
+
 } // namespace
 
 void write_zip(const QString &path, const QList<ZipMember> &members)
@@ -75,6 +124,16 @@ void write_zip(const QString &path, const QList<ZipMember> &members)
         }
         if (member.method)
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), *member.method, 0);
+        if (member.password
+            && zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                       member.password->constData()) != 0) {
+            const std::string text = zip_strerror(archive);
+            zip_discard(archive);
+            throw std::runtime_error("cannot encrypt test member: " + text);
+        }
+        if (member.unix_mode)
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             *member.unix_mode << 16);
     }
     if (zip_close(archive) != 0) {
         const std::string text = zip_strerror(archive);
@@ -92,4 +151,38 @@ QList<ZipMember> many_files(const QByteArray &folder, int count)
     for (int i = 0; i < count; ++i)
         members.append(ZipMember::file(folder + '/' + QByteArray::number(i) + ".stl"));
     return members;
+}
+
+qint64 member_data_offset(const QString &path, int index)
+{
+    const QByteArray bytes = read_all(path);
+    const Headers at = headers_of(bytes, index);
+    return at.local + 30 + read_le(bytes, at.local + 26, 2) + read_le(bytes, at.local + 28, 2);
+}
+
+void set_member_method(const QString &path, int index, quint16 method)
+{
+    QByteArray bytes = read_all(path);
+    const Headers at = headers_of(bytes, index);
+    write_le(bytes, at.central + 10, 2, method);
+    write_le(bytes, at.local + 8, 2, method);
+    write_all(path, bytes);
+}
+
+void set_member_size(const QString &path, int index, quint32 uncompressed_size)
+{
+    QByteArray bytes = read_all(path);
+    const Headers at = headers_of(bytes, index);
+    write_le(bytes, at.central + 24, 4, uncompressed_size);
+    write_le(bytes, at.local + 22, 4, uncompressed_size);
+    write_all(path, bytes);
+}
+
+void flip_byte(const QString &path, qint64 offset)
+{
+    QByteArray bytes = read_all(path);
+    if (offset < 0 || offset >= bytes.size())
+        throw std::runtime_error("byte to flip lies outside the test archive");
+    bytes[offset] = static_cast<char>(~bytes[offset]);
+    write_all(path, bytes);
 }

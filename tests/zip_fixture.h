@@ -16,6 +16,8 @@ struct ZipMember {
     QByteArray data = {};
     Encoding encoding = Encoding::Guess;
     std::optional<int> method = std::nullopt;  // ZIP_CM_*; deflate by default
+    std::optional<QByteArray> password = std::nullopt;  // AES-256 encrypted when set
+    std::optional<quint32> unix_mode = std::nullopt;     // st_mode bits, e.g. a symbolic link
 
     static ZipMember file(const QByteArray &name, const QByteArray &data = "x") { return {name, data}; }
 };
@@ -27,3 +29,11 @@ void write_zip(const QString &path, const QList<ZipMember> &members);
 
 // Files named name/0.stl ... name/(count-1).stl, or with a fixed base name.
 QList<ZipMember> many_files(const QByteArray &folder, int count);
+
+// Raw edits of a written archive, for damaged archives libzip will not
+// write. `index` is the member's place in the central directory; header
+// fields are changed in both its local header and its central entry.
+qint64 member_data_offset(const QString &path, int index);
+void set_member_method(const QString &path, int index, quint16 method);
+void set_member_size(const QString &path, int index, quint32 uncompressed_size);
+void flip_byte(const QString &path, qint64 offset);

@@ -1,0 +1,155 @@
+#include "install_from_zip.h"
+
+#include "copy_member.h"
+#include "install_plan.h"
+#include "qvn_error.h"
+#include "zip_archive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace qvn {
+
+namespace {
+
+constexpr qint64 CHUNK_SIZE = 256 * 1024;
+constexpr qsizetype NO_FAILURE = std::numeric_limits<qsizetype>::max();
+
+ZipArchive open_for_install(const QString &zip_path)
+{
+    try {
+        return ZipArchive(zip_path);
+    } catch (const QvnError &failure) {
+        throw QvnError(QDir::toNativeSeparators(zip_path) + QStringLiteral(": ") + failure.description());
+    }
+}
+
+// Several threads take the members in stored order, each with its own
+// archive handle (a libzip handle is not thread-safe). Nothing is taken
+// after a failure; a member later than the earliest failure stops between
+// chunks; the earliest failure in stored order is the one reported.
+class ParallelCopy {
+public:
+    explicit ParallelCopy(const QList<PlannedMember> &plan)
+        : m_plan(plan), m_ended(static_cast<std::size_t>(plan.size()), false),
+          m_failures(static_cast<std::size_t>(plan.size()))
+    {
+    }
+
+    void work(const ZipArchive &archive)
+    {
+        const auto buffer = std::make_unique<char[]>(CHUNK_SIZE);
+        for (;;) {
+            if (m_earliest_failure.load() != NO_FAILURE)
+                return;
+            const qsizetype position = m_next.fetch_add(1);
+            if (position >= m_plan.size())
+                return;
+            const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
+            try {
+                if (wait_for_earlier(position))
+                    copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon);
+            } catch (const std::exception &failure) {
+                record_failure(position, failure);
+            }
+            end(position);
+        }
+    }
+
+    void work_with_own_handle(const QString &zip_path)
+    {
+        std::optional<ZipArchive> archive;
+        try {
+            archive.emplace(zip_path, ZipArchive::Names::Skip);
+        } catch (const QvnError &) {
+            // the calling thread copies everything on its own then
+            return;
+        }
+        work(*archive);
+    }
+
+    void throw_earliest_failure() const
+    {
+        const qsizetype position = m_earliest_failure.load();
+        if (position != NO_FAILURE)
+            throw QvnError(*m_failures.at(static_cast<std::size_t>(position)));
+    }
+
+private:
+    // False when an earlier member failed while this one waited.
+    bool wait_for_earlier(qsizetype position)
+    {
+        const QList<qsizetype> &earlier = m_plan.at(position).waits_for;
+        if (!earlier.isEmpty()) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] {
+                return m_earliest_failure.load() < position
+                    || std::all_of(earlier.begin(), earlier.end(),
+                                   [&](qsizetype p) { return m_ended.at(static_cast<std::size_t>(p)); });
+            });
+        }
+        return m_earliest_failure.load() >= position;
+    }
+
+    void record_failure(qsizetype position, const std::exception &failure)
+    {
+        const auto *qvn_failure = dynamic_cast<const QvnError *>(&failure);
+        m_failures.at(static_cast<std::size_t>(position))
+            = qvn_failure ? qvn_failure->description() : QString::fromLocal8Bit(failure.what());
+        std::lock_guard lock(m_mutex);
+        if (position < m_earliest_failure.load())
+            m_earliest_failure.store(position);
+    }
+
+    void end(qsizetype position)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended.at(static_cast<std::size_t>(position)) = true;
+        }
+        m_changed.notify_all();
+    }
+
+    const QList<PlannedMember> &m_plan;
+    std::atomic<qsizetype> m_next = 0;
+    std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<bool> m_ended;
+    // written only by the thread that copied that member; read after joining
+    std::vector<std::optional<QString>> m_failures;
+};
+
+} // namespace
+
+void install_from_zip(const QString &zip_path, const QString &target_library)
+{
+    const ZipArchive archive = open_for_install(zip_path);
+    const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
+    const QList<PlannedMember> plan = plan_install(archive, library);
+    if (plan.isEmpty())
+        return;
+
+    ParallelCopy copy(plan);
+    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), plan.size()) - 1;
+    {
+        std::vector<std::jthread> threads;
+        for (qsizetype i = 0; i < helpers; ++i)
+            threads.emplace_back([&copy, &zip_path] { copy.work_with_own_handle(zip_path); });
+        copy.work(archive);
+    }
+    copy.throw_earliest_failure();
+}
+
+} // namespace qvn

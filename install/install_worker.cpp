@@ -1,0 +1,30 @@
+#include "install_worker.h"
+
+#include "install_from_zip.h"
+#include "qvn_error.h"
+
+#include <exception>
+#include <utility>
+
+namespace qvn {
+
+InstallWorker::InstallWorker(QString zip_path, InstallTarget target, QObject *parent)
+    : QObject(parent), zip_path(std::move(zip_path)), target(std::move(target))
+{
+}
+
+void InstallWorker::run()
+{
+    try {
+        install_from_zip(zip_path, target.library_path());
+    } catch (const QvnError &failure) {
+        emit error(failure.description());
+        return;
+    } catch (const std::exception &failure) {
+        emit error(QString::fromLocal8Bit(failure.what()));
+        return;
+    }
+    emit finished();
+}
+
+} // namespace qvn
