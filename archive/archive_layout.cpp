@@ -84,8 +84,7 @@ QString detect_zip_root_prefix(const ZipArchive &archive)
     QString only;
     // a root prefix is a folder: a top-level file of that name makes it none
     bool only_is_also_a_file = false;
-    for (const QString &member : archive.names()) {
-        const QString name = _norm_zip(member);
+    for (const QString &name : archive.normalised_names()) {
         if (!is_file_entry(name))
             continue;
         const Head head = head_of(name);
@@ -102,8 +101,7 @@ QStringList list_zip_level1_folders(const ZipArchive &archive, const QString &ro
 {
     const QString prefix = root_prefix_path(root_prefix);
     QSet<QString> folders;
-    for (const QString &member : archive.names()) {
-        const QString name = _norm_zip(member);
+    for (const QString &name : archive.normalised_names()) {
         if (name.isEmpty() || !name.startsWith(prefix))
             continue;
         const Head head = head_of(QStringView(name).mid(prefix.size()));
@@ -120,8 +118,7 @@ std::pair<QStringList, qsizetype> list_files_under(const ZipArchive &archive, co
     QSet<QString> collected;
     qsizetype taken = 0;
     qsizetype total = 0;
-    for (const QString &member : archive.names()) {
-        const QString name = _norm_zip(member);
+    for (const QString &name : archive.normalised_names()) {
         if (!is_file_entry(name) || !name.startsWith(wanted))
             continue;
         ++total;
@@ -136,8 +133,8 @@ std::pair<QStringList, qsizetype> list_files_under(const ZipArchive &archive, co
 bool _zip_has_any_file_under(const ZipArchive &archive, const QString &root_prefix, const QString &sub_path)
 {
     const QString wanted = wanted_prefix(root_prefix, sub_path);
-    return std::any_of(archive.names().begin(), archive.names().end(), [&](const QString &member) {
-        const QString name = _norm_zip(member);
+    const QStringList &names = archive.normalised_names();
+    return std::any_of(names.begin(), names.end(), [&](const QString &name) {
         return is_file_entry(name) && name.startsWith(wanted);
     });
 }

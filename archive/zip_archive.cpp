@@ -1,5 +1,6 @@
 #include "zip_archive.h"
 
+#include "archive_layout.h"
 #include "qvn_error.h"
 
 #include <QFile>
@@ -36,6 +37,7 @@ ZipArchive::ZipArchive(const QString &path, Names names)
 
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     m_names.reserve(count);
+    m_normalised_names.reserve(count);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT);
         if (!name) {
@@ -44,6 +46,7 @@ ZipArchive::ZipArchive(const QString &path, Names names)
             throw QvnError(text);
         }
         m_names.append(QString::fromUtf8(name));
+        m_normalised_names.append(_norm_zip(m_names.back()));
     }
 }
 

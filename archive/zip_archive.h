@@ -27,6 +27,9 @@ public:
     // Member names in stored (central-directory) order, decoded by the ZIP
     // rule: UTF-8 when flag bit 11 is set, CP437 otherwise. Index i is member i.
     const QStringList &names() const { return m_names; }
+    // The same names with backslashes turned into slashes, made once for all
+    // the layout queries on this archive.
+    const QStringList &normalised_names() const { return m_normalised_names; }
 
     std::uint64_t member_count() const;
     zip *handle() const { return m_zip; }
@@ -34,6 +37,7 @@ public:
 private:
     zip *m_zip = nullptr;
     QStringList m_names;
+    QStringList m_normalised_names;
 };
 
 // One member opened for streaming. read() returns the number of bytes read,

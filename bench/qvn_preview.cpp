@@ -1,3 +1,4 @@
+#include "local_time_zone.h"
 #include "preview_content.h"
 
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 // archive and a target kind.
 int main(int argc, char **argv)
 {
+    qvn::pin_local_time_zone();
     const QString kind = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (kind != QStringLiteral("exocad") && kind != QStringLiteral("exoplan")) {
         std::fputs("usage: qvn_preview ARCHIVE exocad|exoplan\n", stderr);
