@@ -1,5 +1,6 @@
 #include "detection.h"
 
+#include "canonical_path.h"
 #include "code_point.h"
 
 #include <QDir>
@@ -19,17 +20,6 @@ QString join(const QString &base, const QString &name)
     if (base.endsWith(u'/') || base.endsWith(u'\\'))
         return base + name;
     return base + u'/' + name;
-}
-
-// Links resolved; a path that does not resolve (gone since it was found)
-// still needs a key, so it falls back to its cleaned absolute form.
-QString canonical_path(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    return QDir::cleanPath(info.absoluteFilePath());
 }
 
 struct OrderingKey {
