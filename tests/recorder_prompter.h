@@ -1,0 +1,71 @@
+#pragma once
+
+#include "prompter.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+// Answers the window's dialogs from prepared answers and records every box
+// instead of showing it.
+class RecorderPrompter : public qvn::Prompter {
+public:
+    struct Call {
+        QString kind;  // "open_file", "choose_folder", "warning", "information", "critical"
+        QWidget *parent;
+        QString title;  // the caption for dialogs
+        QString text;   // the filter for the open-file dialog
+    };
+
+    QList<Call> calls;
+    // one answer per dialog, in order; none left means the dialog is cancelled
+    QList<std::optional<QString>> answers;
+
+    std::optional<QString> open_file(QWidget *parent, const QString &caption, const QString &filter) override
+    {
+        calls.append({QStringLiteral("open_file"), parent, caption, filter});
+        return next_answer();
+    }
+
+    std::optional<QString> choose_folder(QWidget *parent, const QString &caption) override
+    {
+        calls.append({QStringLiteral("choose_folder"), parent, caption, QString()});
+        return next_answer();
+    }
+
+    void warning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        calls.append({QStringLiteral("warning"), parent, title, text});
+    }
+
+    void information(QWidget *parent, const QString &title, const QString &text) override
+    {
+        calls.append({QStringLiteral("information"), parent, title, text});
+    }
+
+    void critical(QWidget *parent, const QString &title, const QString &text) override
+    {
+        calls.append({QStringLiteral("critical"), parent, title, text});
+    }
+
+    // the boxes shown, without the dialogs
+    QList<Call> boxes() const
+    {
+        QList<Call> shown;
+        for (const Call &call : calls) {
+            if (call.kind != QLatin1String("open_file") && call.kind != QLatin1String("choose_folder"))
+                shown.append(call);
+        }
+        return shown;
+    }
+
+private:
+    std::optional<QString> next_answer()
+    {
+        if (answers.isEmpty())
+            return std::nullopt;
+        return answers.takeFirst();
+    }
+};

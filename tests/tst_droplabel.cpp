@@ -1,0 +1,151 @@
+#include "drop_events.h"
+#include "drop_label.h"
+#include "path_suffix.h"
+#include "recorder_prompter.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace qvn;
+
+class tst_DropLabel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void path_suffix_rule_data();
+    void path_suffix_rule();
+    void drag_enter_data();
+    void drag_enter();
+    void drop_data();
+    void drop();
+    void empty_url_list_is_ignored();
+
+private:
+    RecorderPrompter prompter;
+    QStringList dropped;
+    std::unique_ptr<DropLabel> label;
+};
+
+void tst_DropLabel::init()
+{
+    prompter = RecorderPrompter();
+    dropped.clear();
+    label = std::make_unique<DropLabel>([this](const QString &path) { dropped.append(path); }, prompter);
+}
+
+void tst_DropLabel::cleanup()
+{
+    label.reset();
+}
+
+void tst_DropLabel::path_suffix_rule_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("suffix");
+
+    QTest::newRow("upper-case suffix keeps its case") << "/data/Lib.ZIP" << ".ZIP";
+    QTest::newRow("only the last dot counts") << "/data/lib.tar.zip" << ".zip";
+    QTest::newRow("a name that is only a suffix has none") << "/data/.zip" << "";
+    QTest::newRow("a trailing dot gives none") << "/data/lib.zip." << "";
+    QTest::newRow("no dot at all") << "/data/lib" << "";
+    QTest::newRow("a dot in a parent folder does not count") << "/data/lib.zip/readme" << "";
+    QTest::newRow("a folder given with a trailing slash") << "/data/archive.zip/" << ".zip";
+    QTest::newRow("empty path") << "" << "";
+}
+
+void tst_DropLabel::path_suffix_rule()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, suffix);
+    QCOMPARE(path_suffix(path), suffix);
+}
+
+void tst_DropLabel::drag_enter_data()
+{
+    QTest::addColumn<bool>("with_urls");
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("a local text file is accepted, suffix unchecked")
+        << true << QList<QUrl>{QUrl::fromLocalFile("/data/notes.txt")} << true;
+    QTest::newRow("a web link is accepted")
+        << true << QList<QUrl>{QUrl("https://www.example.com/lib.zip")} << true;
+    QTest::newRow("several files are accepted")
+        << true << QList<QUrl>{QUrl::fromLocalFile("/data/a.zip"), QUrl::fromLocalFile("/data/b.zip")} << true;
+    QTest::newRow("plain text without URLs is refused") << false << QList<QUrl>{} << false;
+}
+
+void tst_DropLabel::drag_enter()
+{
+    QFETCH(bool, with_urls);
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, accepted);
+
+    QMimeData data;
+    if (with_urls)
+        data.setUrls(urls);
+    else
+        data.setText(QStringLiteral("/data/a.zip"));
+    QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    event.setAccepted(false);
+    QApplication::sendEvent(label.get(), &event);
+    QCOMPARE(event.isAccepted(), accepted);
+
+    // an accepted drag makes the label Qt's drop target until the drag leaves
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(label.get(), &leave);
+}
+
+void tst_DropLabel::drop_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("handed_on");
+
+    QTest::newRow("the first of several files is handed on")
+        << QList<QUrl>{QUrl::fromLocalFile("/data/a.zip"), QUrl::fromLocalFile("/data/b.zip")} << "/data/a.zip";
+    QTest::newRow("a suffix in mixed case is accepted")
+        << QList<QUrl>{QUrl::fromLocalFile("/data/Library.Zip")} << "/data/Library.Zip";
+    QTest::newRow("only the first counts, even when a later one is a zip")
+        << QList<QUrl>{QUrl::fromLocalFile("/data/notes.txt"), QUrl::fromLocalFile("/data/b.zip")} << "";
+    QTest::newRow("a text file is refused") << QList<QUrl>{QUrl::fromLocalFile("/data/notes.txt")} << "";
+    QTest::newRow("a web link has no local path") << QList<QUrl>{QUrl("https://www.example.com/lib.zip")} << "";
+    QTest::newRow("a file named just .zip is refused") << QList<QUrl>{QUrl::fromLocalFile("/data/.zip")} << "";
+}
+
+void tst_DropLabel::drop()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, handed_on);
+
+    drop_urls(label.get(), urls);
+
+    if (handed_on.isEmpty()) {
+        QVERIFY(dropped.isEmpty());
+        QCOMPARE(prompter.calls.size(), 1);
+        const RecorderPrompter::Call &warning = prompter.calls.first();
+        QCOMPARE(warning.kind, QStringLiteral("warning"));
+        QCOMPARE(warning.parent, label.get());
+        QCOMPARE(warning.title, QStringLiteral("Invalid file"));
+        QCOMPARE(warning.text, QStringLiteral("Please drop a .zip file."));
+    } else {
+        QCOMPARE(dropped, QStringList{handed_on});
+        QVERIFY(prompter.calls.isEmpty());
+    }
+}
+
+void tst_DropLabel::empty_url_list_is_ignored()
+{
+    drop_urls(label.get(), {});
+    QVERIFY(dropped.isEmpty());
+    QVERIFY(prompter.calls.isEmpty());
+}
+
+QTEST_MAIN(tst_DropLabel)
+#include "tst_droplabel.moc"

@@ -1,0 +1,95 @@
+#include "main_window.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace qvn {
+
+namespace {
+
+const QString NO_TARGETS_ITEM = QStringLiteral("No installations detected — choose library manually");
+
+const QString INVALID_FOLDER_TEXT = QStringLiteral("Please select one of these folders:\n"
+                                                   "  ...\\DentalCADApp\\library   (Exocad)\n"
+                                                   "  ...\\ImplantPlanning\\library (Exoplan)");
+
+} // namespace
+
+void MainWindow::select_target(const std::optional<InstallTarget> &target)
+{
+    selected_target = target;
+    path_edit->setText(target ? QDir::toNativeSeparators(target->library_path()) : QString());
+}
+
+void MainWindow::refresh_detection()
+{
+    targets = detect();
+    {
+        const QSignalBlocker blocker(combo_targets);
+        combo_targets->clear();
+        if (targets.isEmpty()) {
+            combo_targets->addItem(NO_TARGETS_ITEM);
+            select_target(std::nullopt);
+        } else {
+            for (const InstallTarget &target : targets)
+                combo_targets->addItem(target.label());
+            combo_targets->setCurrentIndex(0);
+            select_target(targets.first());
+        }
+    }
+    refresh_preview();
+    refresh_install_enabled();
+}
+
+std::optional<InstallTarget> MainWindow::choose_library_folder_manually(QWidget *parent)
+{
+    const std::optional<QString> folder = prompter->choose_folder(
+        parent, QStringLiteral("Select library folder (DentalCADApp\\library OR ImplantPlanning\\library)"));
+    if (!folder)
+        return std::nullopt;
+    std::optional<InstallTarget> target = target_for_library_folder(*folder);
+    if (!target)
+        prompter->warning(parent, QStringLiteral("Invalid folder"), INVALID_FOLDER_TEXT);
+    return target;
+}
+
+void MainWindow::manual_choose()
+{
+    const std::optional<InstallTarget> chosen = choose_library_folder_manually(this);
+    if (!chosen)
+        return;
+    const TargetIdentityKey key = target_identity_key(*chosen);
+    const auto same = [&key](const InstallTarget &t) { return target_identity_key(t) == key; };
+    if (std::none_of(targets.cbegin(), targets.cend(), same)) {
+        targets.append(*chosen);
+        sort_targets(targets);
+    }
+    // the target already listed wins over the chosen spelling of it
+    const auto current = std::find_if(targets.cbegin(), targets.cend(), same);
+    {
+        const QSignalBlocker blocker(combo_targets);
+        combo_targets->clear();
+        for (const InstallTarget &target : targets)
+            combo_targets->addItem(target.label());
+        combo_targets->setCurrentIndex(int(current - targets.cbegin()));
+    }
+    select_target(*current);
+    refresh_preview();
+    refresh_install_enabled();
+}
+
+void MainWindow::on_target_changed(int index)
+{
+    if (index < 0 || index >= targets.size())
+        select_target(std::nullopt);
+    else
+        select_target(targets.at(index));
+    refresh_preview();
+    refresh_install_enabled();
+}
+
+} // namespace qvn
