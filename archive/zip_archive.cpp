@@ -3,11 +3,21 @@
 #include "archive_layout.h"
 #include "qvn_error.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include <zip.h>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qvn {
 
@@ -18,20 +28,175 @@ QString archive_error_text(zip_t *archive)
     return QString::fromUtf8(zip_strerror(archive));
 }
 
+[[noreturn]] void throw_zip_error(zip_error_t *error)
+{
+    const QString text = QString::fromUtf8(zip_error_strerror(error));
+    zip_error_fini(error);
+    throw QvnError(text);
+}
+
+#ifndef Q_OS_WIN
+
+// libzip's own file source reads through stdio in 4 KiB pieces, with a seek
+// before each one that glibc always passes to the kernel: two system calls
+// per piece, most of the system time of a copy. This one reads ahead in
+// large blocks with pread, which leaves no file position to keep in step.
+class FileSource {
+public:
+    static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+
+    FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) { zip_error_init(&m_error); }
+    ~FileSource()
+    {
+        ::close(m_fd);
+        zip_error_fini(&m_error);
+    }
+    FileSource(const FileSource &) = delete;
+    FileSource &operator=(const FileSource &) = delete;
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *source = static_cast<FileSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source->m_position = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return source->read(static_cast<char *>(data), length);
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t *stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->m_error);
+            if (!stat)
+                return -1;
+            zip_stat_init(stat);
+            stat->size = source->m_size;
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete source;
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t position
+                = zip_source_seek_compute_offset(source->m_position, source->m_size, data, length, &source->m_error);
+            if (position < 0)
+                return -1;
+            source->m_position = static_cast<std::uint64_t>(position);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(source->m_position);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                  ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&source->m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+private:
+    zip_int64_t read(char *data, std::uint64_t length)
+    {
+        std::uint64_t done = 0;
+        while (done < length && m_position < m_size) {
+            if (m_position < m_block_start || m_position >= m_block_start + m_block_length) {
+                if (!fill_block())
+                    return -1;
+                if (m_block_length == 0)
+                    break;
+            }
+            const std::uint64_t offset = m_position - m_block_start;
+            const std::uint64_t n = std::min(length - done, m_block_length - offset);
+            std::memcpy(data + done, m_block.get() + offset, n);
+            done += n;
+            m_position += n;
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    bool fill_block()
+    {
+        if (!m_block)
+            m_block = std::make_unique<char[]>(BLOCK_SIZE);
+        ssize_t n;
+        do {
+            n = ::pread(m_fd, m_block.get(), BLOCK_SIZE, static_cast<off_t>(m_position));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            zip_error_set(&m_error, ZIP_ER_READ, errno);
+            return false;
+        }
+        m_block_start = m_position;
+        m_block_length = static_cast<std::uint64_t>(n);
+        return true;
+    }
+
+    int m_fd;
+    std::uint64_t m_size;
+    std::uint64_t m_position = 0;
+    std::unique_ptr<char[]> m_block;
+    std::uint64_t m_block_start = 0;
+    std::uint64_t m_block_length = 0;
+    zip_error_t m_error;
+};
+
+zip_source_t *open_file_source(const QString &path, zip_error_t *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        // the texts zip_open gives for a file it cannot open
+        if (errno == ENOENT)
+            zip_error_set(error, ZIP_ER_NOENT, 0);
+        else
+            zip_error_set(error, ZIP_ER_OPEN, errno);
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    auto *state = new FileSource(fd, static_cast<std::uint64_t>(info.st_size));
+    zip_source_t *source = zip_source_function_create(&FileSource::callback, state, error);
+    if (!source)
+        delete state;
+    return source;
+}
+
+#else
+
+zip_source_t *open_file_source(const QString &path, zip_error_t *error)
+{
+    // the wide-character source reaches every file name Windows allows
+    return zip_source_win32w_create(qUtf16Printable(QDir::toNativeSeparators(path)), 0, -1, error);
+}
+
+#endif
+
+zip_t *open_read_only(const QString &path)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = open_file_source(path, &error);
+    if (!source)
+        throw_zip_error(&error);
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!archive) {
+        zip_source_free(source);
+        throw_zip_error(&error);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
 } // namespace
 
 ZipArchive::ZipArchive(const QString &path, Names names)
 {
-    int code = 0;
-    const QByteArray native = QFile::encodeName(path);
-    m_zip = zip_open(native.constData(), ZIP_RDONLY, &code);
-    if (!m_zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw QvnError(text);
-    }
+    m_zip = open_read_only(path);
     if (names == Names::Skip)
         return;
 

@@ -2,6 +2,7 @@
 // benchmarks and acceptance checks. Silent on success.
 
 #include "install_from_zip.h"
+#include "local_time_zone.h"
 #include "qvn_error.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    qvn::pin_local_time_zone();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
