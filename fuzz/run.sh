@@ -20,7 +20,7 @@ seeds="$here/corpus-seed"
 rm -rf "$seeds"
 python3 "$here/make_corpus.py" "$seeds"
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 status=0

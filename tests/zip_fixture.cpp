@@ -106,9 +106,13 @@ void write_zip(const QString &path, const QList<ZipMember> &members)
         }
         seen.insert(name);
         // libzip copies the buffer only when the archive is closed, so keep
-        // it alive with the archive: a source that frees its own copy
-        void *copy = malloc(std::max<qsizetype>(member.data.size(), 1));
-        memcpy(copy, member.data.constData(), member.data.size());
+        // it alive with the archive: a source that frees its own copy. An
+        // empty buffer is never taken over by libzip, so none is made.
+        void *copy = nullptr;
+        if (!member.data.isEmpty()) {
+            copy = malloc(member.data.size());
+            memcpy(copy, member.data.constData(), member.data.size());
+        }
         zip_source_t *source = zip_source_buffer(archive, copy, member.data.size(), 1);
         zip_flags_t flags = ZIP_FL_ENC_GUESS;
         if (member.encoding == ZipMember::Encoding::Cp437Raw)

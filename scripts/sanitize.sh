@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds every test and the fuzz targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/, runs every test there, then
+# runs each fuzz target for FUZZ_SECONDS (default 60; 0 skips fuzzing) on
+# the generated seed corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQVN_FUZZ=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+seconds="${FUZZ_SECONDS:-60}"
+[ "$seconds" -gt 0 ] && fuzz/run.sh build-asan "$seconds"
+exit 0
