@@ -25,6 +25,7 @@ QList<PlannedMember> plan_install(const ZipArchive &archive, const QString &libr
 {
     const QString prefix = root_prefix_path(detect_zip_root_prefix(archive));
     const QStringList &names = archive.names();
+    const QStringList &normalised_names = archive.normalised_names();
 
     // Keys fold letter case: on a case-insensitive file system "A/x" and
     // "a/x" are one file, and serialising them costs nothing elsewhere.
@@ -33,7 +34,7 @@ QList<PlannedMember> plan_install(const ZipArchive &archive, const QString &libr
 
     QList<PlannedMember> plan;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString name = _norm_zip(names.at(i));
+        const QString &name = normalised_names.at(i);
         if (name.isEmpty() || name.endsWith(u'/'))
             continue;
         if (!name.startsWith(prefix))

@@ -30,7 +30,7 @@ using namespace qvn;
 // Relative path with '/' separators -> content of every file below a folder.
 using Tree = QMap<QString, QByteArray>;
 
-enum class Damage { None, NotZip, CutShort, FlipData, LzmaMethod, ZstdMethod, SizeTooSmall, SizeTooLarge };
+enum class Damage { None, Missing, NotZip, CutShort, FlipData, LzmaMethod, ZstdMethod, SizeTooSmall, SizeTooLarge };
 Q_DECLARE_METATYPE(Damage)
 
 namespace {
@@ -107,6 +107,9 @@ void damage(const QString &path, Damage kind)
 {
     switch (kind) {
     case Damage::None:
+        break;
+    case Damage::Missing:
+        QFile::remove(path);
         break;
     case Damage::NotZip:
         QFile::remove(path);
@@ -429,6 +432,8 @@ void tst_Install::failures_data()
     ZipMember encrypted = member;
     encrypted.password = "secret";
 
+    QTest::newRow("archive missing")
+        << QList<ZipMember>{member} << Damage::Missing << old << old << QStringList{"in.zip", "No such file"};
     QTest::newRow("not a ZIP archive")
         << QList<ZipMember>{member} << Damage::NotZip << old << old << QStringList{"in.zip", "Not a zip archive"};
     QTest::newRow("archive cut short")
