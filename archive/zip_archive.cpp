@@ -40,10 +40,14 @@ QString archive_error_text(zip_t *archive)
 // libzip's own file source reads through stdio in 4 KiB pieces, with a seek
 // before each one that glibc always passes to the kernel: two system calls
 // per piece, most of the system time of a copy. This one reads ahead in
-// large blocks with pread, which leaves no file position to keep in step.
+// blocks with pread, which leaves no file position to keep in step. A
+// block grows while reads follow on from each other and shrinks after a
+// jump: threads copying alternate members read past little of the members
+// the other thread copies.
 class FileSource {
 public:
-    static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+    static constexpr std::size_t MIN_BLOCK_SIZE = 32 * 1024;
+    static constexpr std::size_t MAX_BLOCK_SIZE = 256 * 1024;
 
     FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) { zip_error_init(&m_error); }
     ~FileSource()
@@ -122,10 +126,12 @@ private:
     bool fill_block()
     {
         if (!m_block)
-            m_block = std::make_unique<char[]>(BLOCK_SIZE);
+            m_block = std::make_unique<char[]>(MAX_BLOCK_SIZE);
+        const bool follows_on = m_block_length > 0 && m_position == m_block_start + m_block_length;
+        m_block_size = follows_on ? std::min(2 * m_block_size, MAX_BLOCK_SIZE) : MIN_BLOCK_SIZE;
         ssize_t n;
         do {
-            n = ::pread(m_fd, m_block.get(), BLOCK_SIZE, static_cast<off_t>(m_position));
+            n = ::pread(m_fd, m_block.get(), m_block_size, static_cast<off_t>(m_position));
         } while (n < 0 && errno == EINTR);
         if (n < 0) {
             zip_error_set(&m_error, ZIP_ER_READ, errno);
@@ -140,6 +146,7 @@ private:
     std::uint64_t m_size;
     std::uint64_t m_position = 0;
     std::unique_ptr<char[]> m_block;
+    std::size_t m_block_size = MIN_BLOCK_SIZE;
     std::uint64_t m_block_start = 0;
     std::uint64_t m_block_length = 0;
     zip_error_t m_error;

@@ -113,8 +113,21 @@ def tree_sizes(folder):
     return sizes
 
 
+def run_timed(command):
+    """Wall time and CPU time (user + system) of one run."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit(f"{command[0]} failed with exit status {process.returncode}")
+    return wall, usage.ru_utime + usage.ru_stime
+
+
 def time_tools(tools, archive, work):
     samples = {name: [] for name in tools}
+    cpu = {name: [] for name in tools}
     trees = {}
     for run in range(RUNS):
         # rotate the order so no tool always follows the same one
@@ -122,9 +135,9 @@ def time_tools(tools, archive, work):
         for name in order:
             target = tempfile.mkdtemp(dir=work)
             os.sync()
-            start = time.perf_counter()
-            subprocess.run(tools[name](archive, target), check=True)
-            samples[name].append(time.perf_counter() - start)
+            wall, used = run_timed(tools[name](archive, target))
+            samples[name].append(wall)
+            cpu[name].append(used)
             if run == 0:
                 trees[name] = tree_sizes(target)
             shutil.rmtree(target)
@@ -132,7 +145,7 @@ def time_tools(tools, archive, work):
     for name, tree in trees.items():
         if tree != first:
             sys.exit(f"{name} wrote other files than the others")
-    return samples, len(first)
+    return samples, cpu, len(first)
 
 
 def peak_memory_kib(command):
@@ -157,13 +170,15 @@ def main():
         pool = mesh_pool(200_000, rng)
         archive = os.path.join(work, "library.zip")
         make_library_archive(archive, pool, rng)
-        samples, files = time_tools(tools, archive, work)
+        samples, cpu, files = time_tools(tools, archive, work)
 
         print(f"archive              {files} files, {TOTAL_BYTES / 1e6:.0f} MB uncompressed, "
               f"{os.path.getsize(archive) / 1e6:.1f} MB deflated, {os.cpu_count()} cores")
-        print(f"{'tool':<16}{'median':>10}{'best':>10}   ({RUNS} runs each, into fresh folders)")
+        print(f"load average         {os.getloadavg()[0]:.2f} (the ratios need idle cores)")
+        print(f"{'tool':<16}{'median':>10}{'best':>10}{'cpu time':>12}   ({RUNS} runs each, into fresh folders)")
         for name, times in samples.items():
-            print(f"{name:<16}{statistics.median(times) * 1000:>8.0f} ms{min(times) * 1000:>7.0f} ms")
+            print(f"{name:<16}{statistics.median(times) * 1000:>8.0f} ms{min(times) * 1000:>7.0f} ms"
+                  f"{statistics.median(cpu[name]) * 1000:>9.0f} ms")
         ours = statistics.median(samples["qvn_extract"])
         for name in ("bsdtar -xf", "unzip -o -q"):
             ratio = ours / statistics.median(samples[name])
