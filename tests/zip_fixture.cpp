@@ -190,3 +190,32 @@ void flip_byte(const QString &path, qint64 offset)
     bytes[offset] = static_cast<char>(~bytes[offset]);
     write_all(path, bytes);
 }
+
+void set_local_name(const QString &path, int index, const QByteArray &name)
+{
+    QByteArray bytes = read_all(path);
+    const Headers at = headers_of(bytes, index);
+    if (read_le(bytes, at.local + 26, 2) != static_cast<quint32>(name.size()))
+        throw std::runtime_error("a local name must keep the length of the stored one");
+    bytes.replace(at.local + 30, name.size(), name);
+    write_all(path, bytes);
+}
+
+void set_local_extra_length(const QString &path, int index, quint16 length)
+{
+    QByteArray bytes = read_all(path);
+    write_le(bytes, headers_of(bytes, index).local + 28, 2, length);
+    write_all(path, bytes);
+}
+
+void set_entry_count(const QString &path, quint16 count)
+{
+    QByteArray bytes = read_all(path);
+    const qint64 end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        throw std::runtime_error("no end of central directory in test archive");
+    // the count on this disk and the total
+    write_le(bytes, end + 8, 2, count);
+    write_le(bytes, end + 10, 2, count);
+    write_all(path, bytes);
+}

@@ -37,3 +37,9 @@ qint64 member_data_offset(const QString &path, int index);
 void set_member_method(const QString &path, int index, quint16 method);
 void set_member_size(const QString &path, int index, quint32 uncompressed_size);
 void flip_byte(const QString &path, qint64 offset);
+// Header disagreements: the local header alone gets another name (of the
+// same length) or another extra-field length; the end of central directory
+// record claims another number of members.
+void set_local_name(const QString &path, int index, const QByteArray &name);
+void set_local_extra_length(const QString &path, int index, quint16 length);
+void set_entry_count(const QString &path, quint16 count);

@@ -1,0 +1,137 @@
+#include "hostile_archives.h"
+#include "install_from_zip.h"
+#include "qvn_error.h"
+#include "replace_file.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace qvn;
+
+namespace {
+
+constexpr QDir::Filters EVERYTHING = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+void write_tree(const QString &root, const Tree &tree)
+{
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
+        const QString path = root + u'/' + it.key();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            QFAIL(qPrintable(QStringLiteral("cannot write %1").arg(path)));
+    }
+}
+
+// Every file below the folder; a symbolic link or anything else that is
+// not a regular file shows up as a content no archive row expects.
+Tree read_tree(const QString &root)
+{
+    Tree tree;
+    QDirIterator it(root, EVERYTHING, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString relative = QDir(root).relativeFilePath(info.filePath());
+        if (info.isSymLink()) {
+            tree.insert(relative, "symbolic link to " + QFile::encodeName(info.symLinkTarget()));
+        } else if (info.isFile()) {
+            QFile file(info.filePath());
+            tree.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable");
+        } else if (!info.isDir()) {
+            tree.insert(relative, "neither a file nor a folder");
+        }
+    }
+    return tree;
+}
+
+bool is_temp_name(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.startsWith(TEMP_NAME_PREFIX) && name.endsWith(TEMP_NAME_SUFFIX);
+}
+
+} // namespace
+
+class tst_HostileInstall : public QObject {
+    Q_OBJECT
+
+    std::optional<QTemporaryDir> m_root;
+    std::optional<QTemporaryDir> m_archives;
+    QString m_library;
+    QString m_zip;
+
+private slots:
+    void init();
+    void copy_data();
+    void copy();
+};
+
+void tst_HostileInstall::init()
+{
+    m_root.emplace();
+    m_archives.emplace();
+    QVERIFY(m_root->isValid() && m_archives->isValid());
+    // a parent of its own, so that anything written beside the library is seen
+    m_library = m_root->filePath(QStringLiteral("parent/library"));
+    QVERIFY(QDir().mkpath(m_library));
+    m_zip = m_archives->filePath(QStringLiteral("hostile.zip"));
+}
+
+void tst_HostileInstall::copy_data()
+{
+    QTest::addColumn<HostileArchive>("archive");
+    for (const HostileArchive &archive : hostile_archives())
+        QTest::newRow(archive.name) << archive;
+}
+
+void tst_HostileInstall::copy()
+{
+    QFETCH(HostileArchive, archive);
+    write_hostile(m_zip, archive);
+    write_tree(m_library, archive.before);
+
+    QString failure;
+    try {
+        install_from_zip(m_zip, m_library);
+    } catch (const QvnError &error) {
+        failure = error.description();
+    }
+
+    if (archive.failure.isEmpty()) {
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("failed: ") + failure));
+    } else {
+        QVERIFY2(!failure.isEmpty(), "finished");
+        for (const QString &word : archive.failure)
+            QVERIFY2(failure.contains(word), qPrintable(QStringLiteral("'%1' lacks '%2'").arg(failure, word)));
+    }
+
+    QCOMPARE(QDir(m_root->path()).entryList(EVERYTHING), QStringList{QStringLiteral("parent")});
+    QCOMPARE(QDir(m_root->filePath(QStringLiteral("parent"))).entryList(EVERYTHING),
+             QStringList{QStringLiteral("library")});
+
+    const Tree after = read_tree(m_library);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const QString &path = it.key();
+        QVERIFY2(!is_temp_name(path) || archive.written.contains(path),
+                 qPrintable(QStringLiteral("temporary file left behind: ") + path));
+        const bool untouched = archive.before.contains(path) && archive.before.value(path) == it.value();
+        const bool complete = archive.written.contains(path) && archive.written.value(path) == it.value();
+        QVERIFY2(untouched || complete,
+                 qPrintable(QStringLiteral("%1 is neither the old file nor the complete new one").arg(path)));
+    }
+    for (auto it = archive.before.cbegin(); it != archive.before.cend(); ++it)
+        QVERIFY2(after.contains(it.key()), qPrintable(QStringLiteral("lost: ") + it.key()));
+    if (failure.isEmpty()) {
+        for (auto it = archive.written.cbegin(); it != archive.written.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(QStringLiteral("not written: ") + it.key()));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_HostileInstall)
+#include "tst_hostile_install.moc"
