@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins libgl-dev libzip-dev
-          zipcmp zipmerge ziptool zip unzip libarchive-tools time xvfb xauth imagemagick)
+          zipcmp zipmerge ziptool zip unzip libarchive-tools time xvfb xauth imagemagick
+          clang libclang-rt-14-dev python3)
 
 missing=()
 for p in "${packages[@]}"; do

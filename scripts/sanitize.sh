@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every test and the fuzz targets with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/, runs every test there, then
-# runs each fuzz target for FUZZ_SECONDS (default 60; 0 skips fuzzing) on
-# the generated seed corpus.
+# UndefinedBehaviorSanitizer into build-asan/, runs each fuzz target for
+# FUZZ_SECONDS (default 60; 0 skips fuzzing) on the generated seed corpus,
+# then runs every test there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,8 +12,9 @@ cmake --build build-asan -j"$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
 seconds="${FUZZ_SECONDS:-60}"
-[ "$seconds" -gt 0 ] && fuzz/run.sh build-asan "$seconds"
-exit 0
+if [ "$seconds" -gt 0 ]; then
+    fuzz/run.sh build-asan "$seconds"
+fi
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
