@@ -1,14 +1,12 @@
 #include "copy_member.h"
 
+#include "make_folder.h"
 #include "qvn_error.h"
 #include "replace_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 namespace qvn {
 
@@ -17,17 +15,6 @@ namespace {
 QString write_error(const QString &destination, const QString &reason)
 {
     return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(destination), reason);
-}
-
-void make_folder(const QString &folder)
-{
-    // QDir::mkpath gives no reason when it fails
-    std::error_code error;
-    std::filesystem::create_directories(QFileInfo(folder).filesystemFilePath(), error);
-    if (error) {
-        throw QvnError(QStringLiteral("Cannot create folder %1: %2")
-                           .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(error.message())));
-    }
 }
 
 // Removes the temporary file unless it was renamed over its destination.
@@ -61,12 +48,12 @@ private:
 } // namespace
 
 bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
-                 const std::function<bool()> &abandon)
+                 const std::function<bool()> &abandon, QStringList &created_folders)
 {
     // opening first refuses encrypted and unsupported members before any
     // folder or file is made for them
     ZipMemberReader reader(archive, member.index, member.name);
-    make_folder(QFileInfo(member.destination).path());
+    make_folder(QFileInfo(member.destination).path(), created_folders);
 
     TempFile temp(member.destination);
     QFile &out = temp.file();

@@ -3,6 +3,7 @@
 #include "install_plan.h"
 #include "zip_archive.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -14,7 +15,8 @@ namespace qvn {
 // member was read and its CRC matched. Returns false, with the destination
 // untouched, when `abandon` answers true between two chunks. Throws QvnError
 // naming the member or the file; the temporary file never outlives the call.
+// Folders it makes are appended to `created_folders`, also when it fails.
 bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
-                 const std::function<bool()> &abandon);
+                 const std::function<bool()> &abandon, QStringList &created_folders);
 
 } // namespace qvn

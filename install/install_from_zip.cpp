@@ -2,6 +2,7 @@
 
 #include "copy_member.h"
 #include "install_plan.h"
+#include "make_folder.h"
 #include "qvn_error.h"
 #include "zip_archive.h"
 
@@ -50,21 +51,24 @@ public:
     void work(const ZipArchive &archive)
     {
         const auto buffer = std::make_unique<char[]>(CHUNK_SIZE);
+        QStringList created_folders;
         for (;;) {
             if (m_earliest_failure.load() != NO_FAILURE)
-                return;
+                break;
             const qsizetype position = m_next.fetch_add(1);
             if (position >= m_plan.size())
-                return;
+                break;
             const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
             try {
                 if (wait_for_earlier(position))
-                    copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon);
+                    copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon, created_folders);
             } catch (const std::exception &failure) {
                 record_failure(position, failure);
             }
             end(position);
         }
+        std::lock_guard lock(m_mutex);
+        m_created_folders.append(created_folders);
     }
 
     void work_with_own_handle(const QString &zip_path)
@@ -79,11 +83,15 @@ public:
         work(*archive);
     }
 
-    void throw_earliest_failure() const
+    // Once every thread has ended: a failed copy takes away the folders it
+    // made that stayed empty, and throws the earliest failure.
+    void finish() const
     {
         const qsizetype position = m_earliest_failure.load();
-        if (position != NO_FAILURE)
-            throw QvnError(*m_failures.at(static_cast<std::size_t>(position)));
+        if (position == NO_FAILURE)
+            return;
+        remove_empty_folders(m_created_folders);
+        throw QvnError(*m_failures.at(static_cast<std::size_t>(position)));
     }
 
 private:
@@ -129,6 +137,7 @@ private:
     std::vector<bool> m_ended;
     // written only by the thread that copied that member; read after joining
     std::vector<std::optional<QString>> m_failures;
+    QStringList m_created_folders;
 };
 
 } // namespace
@@ -149,7 +158,7 @@ void install_from_zip(const QString &zip_path, const QString &target_library)
             threads.emplace_back([&copy, &zip_path] { copy.work_with_own_handle(zip_path); });
         copy.work(archive);
     }
-    copy.throw_earliest_failure();
+    copy.finish();
 }
 
 } // namespace qvn

@@ -442,6 +442,11 @@ void tst_Install::failures_data()
     QTest::newRow("member with a bad CRC")
         << QList<ZipMember>{stored} << Damage::FlipData << old << old
         << QStringList{"Lib/implant/a.stl", "CRC error"};
+    ZipMember stored_in_new_folders{"Lib/implant/nobel/active/a.stl", content};
+    stored_in_new_folders.method = ZIP_CM_STORE;
+    QTest::newRow("bad CRC in new folders: the folders are taken away again")
+        << QList<ZipMember>{stored_in_new_folders} << Damage::FlipData << old << old
+        << QStringList{"Lib/implant/nobel/active/a.stl", "CRC error"};
     QTest::newRow("member with a damaged deflate stream")
         << QList<ZipMember>{member} << Damage::FlipData << old << old
         << QStringList{"Lib/implant/a.stl", "Zlib error"};

@@ -1,0 +1,65 @@
+#include "make_folder.h"
+
+#include "qvn_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace qvn {
+
+namespace {
+
+[[noreturn]] void fail(const QString &folder, const std::error_code &reason)
+{
+    throw QvnError(QStringLiteral("Cannot create folder %1: %2")
+                       .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(reason.message())));
+}
+
+} // namespace
+
+void make_folder(const QString &folder, QStringList &created)
+{
+    // QDir::mkpath neither gives a reason when it fails nor tells which
+    // folders it made
+    QStringList missing;
+    for (QString path = folder;;) {
+        std::error_code error;
+        const auto status = std::filesystem::status(QFileInfo(path).filesystemFilePath(), error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            missing.prepend(path);
+            const QString parent = QFileInfo(path).path();
+            if (parent == path)
+                break;
+            path = parent;
+            continue;
+        }
+        if (error)
+            fail(folder, error);
+        if (status.type() != std::filesystem::file_type::directory)
+            fail(folder, std::make_error_code(std::errc::not_a_directory));
+        break;
+    }
+    for (const QString &path : missing) {
+        std::error_code error;
+        // false without an error: another thread made it just now
+        if (std::filesystem::create_directory(QFileInfo(path).filesystemFilePath(), error))
+            created.append(path);
+        else if (error)
+            fail(folder, error);
+    }
+}
+
+void remove_empty_folders(QStringList folders)
+{
+    // a folder's path is longer than any of its ancestors'
+    std::sort(folders.begin(), folders.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &folder : folders)
+        QDir().rmdir(folder);
+}
+
+} // namespace qvn
