@@ -63,8 +63,8 @@ void MainWindow::on_install_error(const QString &message)
     close_if_requested();
 }
 
-// Destroying a running thread aborts the process and can cut a file short,
-// so a close during a copy waits for its outcome, which is still shown.
+// Ending the program during a copy would cut a file short, so a close asked
+// for while busy is carried out once the outcome has been shown.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (busy) {
