@@ -144,6 +144,9 @@ private:
 
 void install_from_zip(const QString &zip_path, const QString &target_library)
 {
+    // an empty path would make every destination absolute, below the root
+    if (target_library.isEmpty())
+        throw QvnError(QStringLiteral("No library folder given"));
     const ZipArchive archive = open_for_install(zip_path);
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
     const QList<PlannedMember> plan = plan_install(archive, library);

@@ -172,6 +172,7 @@ private slots:
     void lands_data();
     void lands();
     void relative_library_folder();
+    void empty_library_path_refused();
     void existing_symbolic_link_replaced_not_followed();
     void new_files_get_ordinary_permissions();
 
@@ -385,6 +386,24 @@ void tst_Install::relative_library_folder()
     }
     QDir::setCurrent(cwd);
     QCOMPARE(read_tree(m_library), (Tree{{"implant/a.stl", "x"}, {"teeth/b.stl", "x"}}));
+}
+
+void tst_Install::empty_library_path_refused()
+{
+    const QByteArray unique = QFileInfo(m_root->path()).fileName().toUtf8();
+    write_zip(m_zip, {ZipMember::file("implant/" + unique + ".stl"), ZipMember::file("teeth/" + unique + ".stl")});
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_parent));
+    QString description;
+    try {
+        install_from_zip(m_zip, QString());
+    } catch (const QvnError &failure) {
+        description = failure.description();
+    }
+    QDir::setCurrent(cwd);
+    QCOMPARE(description, QStringLiteral("No library folder given"));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/implant/%1.stl").arg(QString::fromUtf8(unique))));
+    QCOMPARE(read_tree(m_parent), (Tree{{"library/", "empty folder"}}));
 }
 
 void tst_Install::existing_symbolic_link_replaced_not_followed()
