@@ -62,8 +62,10 @@ public:
             try {
                 if (wait_for_earlier(position))
                     copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon, created_folders);
+            } catch (const QvnError &failure) {
+                record_failure(position, failure.description());
             } catch (const std::exception &failure) {
-                record_failure(position, failure);
+                record_failure(position, QString::fromLocal8Bit(failure.what()));
             }
             end(position);
         }
@@ -73,14 +75,13 @@ public:
 
     void work_with_own_handle(const QString &zip_path)
     {
-        std::optional<ZipArchive> archive;
         try {
-            archive.emplace(zip_path, ZipArchive::Names::Skip);
-        } catch (const QvnError &) {
-            // the calling thread copies everything on its own then
-            return;
+            const ZipArchive archive(zip_path, ZipArchive::Names::Skip);
+            work(archive);
+        } catch (const std::exception &) {
+            // a helper that cannot open its handle leaves the members to the
+            // calling thread, which has its own
         }
-        work(*archive);
     }
 
     // Once every thread has ended: a failed copy takes away the folders it
@@ -110,11 +111,9 @@ private:
         return m_earliest_failure.load() >= position;
     }
 
-    void record_failure(qsizetype position, const std::exception &failure)
+    void record_failure(qsizetype position, const QString &description)
     {
-        const auto *qvn_failure = dynamic_cast<const QvnError *>(&failure);
-        m_failures.at(static_cast<std::size_t>(position))
-            = qvn_failure ? qvn_failure->description() : QString::fromLocal8Bit(failure.what());
+        m_failures.at(static_cast<std::size_t>(position)) = description;
         std::lock_guard lock(m_mutex);
         if (position < m_earliest_failure.load())
             m_earliest_failure.store(position);
