@@ -1,3 +1,4 @@
+#include "local_time_zone.h"
 #include "main_window.h"
 #include "resource_path.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    qvn::pin_local_time_zone();
     QApplication app(argc, argv);
 
     const QString icon_path = qvn::resource_path(qvn::ICON_REL_PATH);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app_identity.h"
+
 #include <QString>
 
 namespace qvn {
 
-inline const QString APP_NAME = QStringLiteral("Quorvane Installer");
-inline const QString APP_VERSION = QStringLiteral("1.0.0");
-inline const QString COPYRIGHT = QStringLiteral("© 2026 Quorvane Dental");
-inline const QString SITE_URL = QStringLiteral("https://www.quorvane.com");
+inline const QString APP_NAME = QStringLiteral(QVN_APP_NAME);
+inline const QString APP_VERSION = QStringLiteral(QVN_APP_VERSION);
+inline const QString COPYRIGHT = QStringLiteral(QVN_COPYRIGHT);
+inline const QString SITE_URL = QStringLiteral(QVN_SITE_URL);
 
 } // namespace qvn
