@@ -27,15 +27,15 @@ struct HostileArchive {
     };
 
     const char *name = "";
-    QList<ZipMember> members;
+    QList<ZipMember> members = {};
     Damage damage = Damage::None;
     // the library before the copy
-    Tree before;
+    Tree before = {};
     // the complete new version of every file the copy writes; after a
     // failure each of them is either absent or complete
-    Tree written;
+    Tree written = {};
     // key words of the copy's failure; empty when the copy finishes
-    QStringList failure;
+    QStringList failure = {};
     // whether the preview shows a "(ZIP error: " line instead of tabs
     bool preview_error = false;
 };
