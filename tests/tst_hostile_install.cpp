@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,28 @@ Tree read_tree(const QString &root)
         }
     }
     return tree;
+}
+
+bool has_names_differing_only_in_case(const Tree &tree)
+{
+    QSet<QString> folded;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
+        if (folded.contains(it.key().toCaseFolded()))
+            return true;
+        folded.insert(it.key().toCaseFolded());
+    }
+    return false;
+}
+
+bool folds_case(const QString &folder)
+{
+    QFile probe(folder + QStringLiteral("/case-probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    const bool folds = QFileInfo::exists(folder + QStringLiteral("/CASE-PROBE"));
+    probe.remove();
+    return folds;
 }
 
 bool is_temp_name(const QString &path)
@@ -93,6 +116,8 @@ void tst_HostileInstall::copy_data()
 void tst_HostileInstall::copy()
 {
     QFETCH(HostileArchive, archive);
+    if (has_names_differing_only_in_case(archive.written) && folds_case(m_library))
+        QSKIP("this file system folds letter case: names differing only in case are one file here");
     write_hostile(m_zip, archive);
     write_tree(m_library, archive.before);
 
