@@ -3,8 +3,8 @@
 # only when one is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins libgl-dev libzip-dev
-          zipcmp zipmerge ziptool zip unzip libarchive-tools time xvfb xauth imagemagick
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzip-dev
+          zipcmp zipmerge ziptool zip unzip libarchive-tools time
           clang libclang-rt-14-dev python3)
 
 missing=()
