@@ -54,8 +54,7 @@ bool name_pred(const QString &name)
 // Permission denied needs no catch here: Qt's QDir and QFileInfo never throw.
 // A base that may not be listed lists as empty, and an entry whose library
 // folders may not be tested reads as missing, so such a base or entry
-// contributes nothing and the other bases are scanned as usual, which is
-// what Part 2.2 asks of a permission-denied failure.
+// contributes nothing and the other bases are scanned as usual.
 QList<InstallTarget> _scan_shallow_dirs(const QString &base, const std::function<bool(const QString &)> &pred)
 {
     QList<InstallTarget> found;
