@@ -16,13 +16,9 @@ class tst_Archive : public QObject {
     QTemporaryDir m_dir;
     int m_count = 0;
 
-    // A name ending in '/' becomes a directory entry.
     QString archive_of(const QByteArrayList &names)
     {
-        QList<ZipMember> members;
-        for (const QByteArray &name : names)
-            members.append(name.endsWith('/') ? ZipMember{name, {}} : ZipMember::file(name));
-        return archive_of(members);
+        return archive_of(entries(names));
     }
 
     QString archive_of(const QList<ZipMember> &members)
@@ -208,12 +204,6 @@ void tst_Archive::files_under_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<qsizetype>("total");
 
-    const auto members = [](const QByteArrayList &names) {
-        QList<ZipMember> list;
-        for (const QByteArray &name : names)
-            list.append(name.endsWith('/') ? ZipMember{name, {}} : ZipMember::file(name));
-        return list;
-    };
 
     QList<ZipMember> thousand = many_files("Lib/implant", 1000);
     thousand.append(ZipMember::file("Lib/teeth/t.stl"));
@@ -225,26 +215,26 @@ void tst_Archive::files_under_data()
                                                            << qsizetype(1000);
 
     QTest::newRow("equal base names collapse")
-        << members({"Lib/teeth/a/x.stl", "Lib/teeth/b/x.stl", "Lib/teeth/c.stl", "Lib/implant/y.stl"}) << "teeth"
+        << entries({"Lib/teeth/a/x.stl", "Lib/teeth/b/x.stl", "Lib/teeth/c.stl", "Lib/implant/y.stl"}) << "teeth"
         << qsizetype(500) << QStringList{"c.stl", "x.stl"} << qsizetype(3);
     QTest::newRow("sub-paths match case-sensitively")
-        << members({"Lib/Implant/x.stl", "Lib/implant/y.stl"}) << "implant" << qsizetype(500)
+        << entries({"Lib/Implant/x.stl", "Lib/implant/y.stl"}) << "implant" << qsizetype(500)
         << QStringList{"y.stl"} << qsizetype(1);
-    QTest::newRow("backslash names") << members({"Lib\\teeth\\b.stl", "Lib\\teeth\\sub\\a.stl", "Lib\\bar\\c.stl"})
+    QTest::newRow("backslash names") << entries({"Lib\\teeth\\b.stl", "Lib\\teeth\\sub\\a.stl", "Lib\\bar\\c.stl"})
                                      << "teeth" << qsizetype(500) << QStringList{"a.stl", "b.stl"} << qsizetype(2);
     QTest::newRow("slashes around the sub-path are dropped")
-        << members({"Lib/teeth/b.stl", "Lib/bar/c.stl"}) << "/teeth/" << qsizetype(500) << QStringList{"b.stl"}
+        << entries({"Lib/teeth/b.stl", "Lib/bar/c.stl"}) << "/teeth/" << qsizetype(500) << QStringList{"b.stl"}
         << qsizetype(1);
-    QTest::newRow("nested sub-path") << members({"Lib/modelcreator/plates/p.stl", "Lib/modelcreator/other/o.stl"})
+    QTest::newRow("nested sub-path") << entries({"Lib/modelcreator/plates/p.stl", "Lib/modelcreator/other/o.stl"})
                                      << "modelcreator/plates" << qsizetype(500) << QStringList{"p.stl"}
                                      << qsizetype(1);
     QTest::newRow("directory entries are not files")
-        << members({"Lib/teeth/", "Lib/teeth/sub/", "Lib/teeth/a.stl", "Lib/bar/c.stl"}) << "teeth"
+        << entries({"Lib/teeth/", "Lib/teeth/sub/", "Lib/teeth/a.stl", "Lib/bar/c.stl"}) << "teeth"
         << qsizetype(500) << QStringList{"a.stl"} << qsizetype(1);
     QTest::newRow("prefix of a longer folder name does not match")
-        << members({"Lib/teeth2/a.stl", "Lib/teeth/b.stl"}) << "teeth" << qsizetype(500) << QStringList{"b.stl"}
+        << entries({"Lib/teeth2/a.stl", "Lib/teeth/b.stl"}) << "teeth" << qsizetype(500) << QStringList{"b.stl"}
         << qsizetype(1);
-    QTest::newRow("nothing below") << members({"Lib/teeth/b.stl", "Lib/bar/c.stl"}) << "implant" << qsizetype(500)
+    QTest::newRow("nothing below") << entries({"Lib/teeth/b.stl", "Lib/bar/c.stl"}) << "implant" << qsizetype(500)
                                    << QStringList{} << qsizetype(0);
 }
 

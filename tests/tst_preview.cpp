@@ -44,10 +44,7 @@ class tst_Preview : public QObject {
 
     QString archive_of(const QByteArrayList &names)
     {
-        QList<ZipMember> members;
-        for (const QByteArray &name : names)
-            members.append(name.endsWith('/') ? ZipMember{name, {}} : ZipMember::file(name));
-        return archive_of(members);
+        return archive_of(entries(names));
     }
 
 private slots:

@@ -219,3 +219,11 @@ void set_entry_count(const QString &path, quint16 count)
     write_le(bytes, end + 10, 2, count);
     write_all(path, bytes);
 }
+
+QList<ZipMember> entries(const QByteArrayList &names)
+{
+    QList<ZipMember> members;
+    for (const QByteArray &name : names)
+        members.append(name.endsWith('/') ? ZipMember{name, {}} : ZipMember::file(name));
+    return members;
+}

@@ -30,6 +30,10 @@ void write_zip(const QString &path, const QList<ZipMember> &members);
 // Files named name/0.stl ... name/(count-1).stl, or with a fixed base name.
 QList<ZipMember> many_files(const QByteArray &folder, int count);
 
+// One member per name: a name ending in '/' is a directory entry, any other
+// a small file.
+QList<ZipMember> entries(const QByteArrayList &names);
+
 // Raw edits of a written archive, for damaged archives libzip will not
 // write. `index` is the member's place in the central directory; header
 // fields are changed in both its local header and its central entry.
