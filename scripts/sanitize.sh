@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 
 # unoptimised: it builds in half the time, and the tests and one minute of
 # fuzzing are short either way
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. scripts/compiler-cache.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQVN_FUZZ=ON \
     "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$(nproc)"
