@@ -241,11 +241,12 @@ void tst_MainWindow::open_window(const QList<InstallTarget> &found)
     window = std::make_unique<MainWindow>(QIcon(), prompter, [this] { return detected; });
 }
 
-// Dropped, as a user would; the drop zone loads it from the event loop.
+// Dropped, as a user would. The drop zone loads it from the event loop;
+// only the zone's own call is run, so that a running copy's outcome waits.
 void tst_MainWindow::load(const QString &archive)
 {
     drop_urls(drop_zone(*window), {QUrl::fromLocalFile(archive)});
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(drop_zone(*window), QEvent::MetaCall);
 }
 
 // Keys go to the active window's focus widget, as on a desktop.

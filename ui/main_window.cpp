@@ -19,16 +19,12 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace qvn {
 
 namespace {
 
 const QSize START_SIZE(980, 700);
 constexpr int COMBO_MIN_WIDTH = 650;
-// below this the installations' labels could no longer be told apart
-constexpr int COMBO_SMALLEST_WIDTH = 240;
 
 // The transparent border keeps the button's size when focus colours it:
 // on the blue face the style's own focus mark is hard to see.
@@ -157,19 +153,14 @@ void MainWindow::wire()
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, btn_browse_zip, &QPushButton::click);
 }
 
-// A laptop's screen at 125 % leaves about 1093 × 614 pixels: the window and
-// its smallest size must both fit there.
+// A laptop's screen at 125 % leaves about 1093 × 614 pixels, less than the
+// window asks for; its smallest size still fits there.
 void MainWindow::fit_to_screen()
 {
-    const QRect available = screen()->availableGeometry();
     // the native window knows the frame the window system will draw
     winId();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const int room = available.width() - frame.left() - frame.right();
-    const int excess = minimumSizeHint().width() - room;
-    if (excess > 0)
-        combo_targets->setMinimumWidth(std::max(COMBO_SMALLEST_WIDTH, COMBO_MIN_WIDTH - excess));
-    if (const std::optional<QRect> placed = fitted_geometry(START_SIZE, frame, available))
+    if (const std::optional<QRect> placed = fitted_geometry(START_SIZE, frame, screen()->availableGeometry()))
         setGeometry(*placed);
 }
 
