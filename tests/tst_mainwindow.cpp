@@ -6,6 +6,7 @@
 #include "recorder_prompter.h"
 #include "zip_fixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,10 @@
 #include <QUrl>
 
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace qvn;
 
@@ -174,6 +179,8 @@ private slots:
     void close_while_the_outcome_shows_data();
     void close_while_the_outcome_shows();
     void close_while_a_real_outcome_box_shows();
+    void window_system_close_while_the_outcome_shows_data();
+    void window_system_close_while_the_outcome_shows();
     void tab_reaches_every_control_and_enter_presses_buttons_data();
     void tab_reaches_every_control_and_enter_presses_buttons();
     void shortcuts_data();
@@ -845,6 +852,52 @@ void tst_MainWindow::close_while_a_real_outcome_box_shows()
     QVERIFY(text.startsWith("Installation complete.\n"));
     QVERIFY(!closed_under_the_box);
     QTRY_VERIFY(!real.isVisible());
+}
+
+void tst_MainWindow::window_system_close_while_the_outcome_shows_data()
+{
+    QTest::addColumn<unsigned>("message");
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<bool>("to_this_window");
+    QTest::addColumn<bool>("closes");
+
+#ifdef Q_OS_WIN
+    QTest::newRow("the title bar's close button") << unsigned(WM_CLOSE) << 0u << true << true;
+    QTest::newRow("the task bar's Close window") << unsigned(WM_SYSCOMMAND) << unsigned(SC_CLOSE) << true << true;
+    QTest::newRow("minimising closes nothing") << unsigned(WM_SYSCOMMAND) << unsigned(SC_MINIMIZE) << true << false;
+    QTest::newRow("another window's close") << unsigned(WM_CLOSE) << 0u << false << false;
+#endif
+}
+
+// Qt drops a window system's close for a window a modal box blocks, before
+// any handler of the window runs: the message itself has to be watched.
+void tst_MainWindow::window_system_close_while_the_outcome_shows()
+{
+#ifdef Q_OS_WIN
+    QFETCH(unsigned, message);
+    QFETCH(unsigned, command);
+    QFETCH(bool, to_this_window);
+    QFETCH(bool, closes);
+
+    open_window({writable_library("lab")});
+    window->show();
+    load(fixture("implant.zip"));
+    QWidget other;
+    prompter->while_box_shows = [&] {
+        MSG msg{};
+        msg.hwnd = reinterpret_cast<HWND>(to_this_window ? window->winId() : other.winId());
+        msg.message = message;
+        msg.wParam = command;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &msg, &result);
+    };
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QCOMPARE(window->isVisible(), !closes);
+#else
+    QSKIP("only Windows' close messages are watched; on Linux the window stays open after the box");
+#endif
 }
 
 void tst_MainWindow::tab_reaches_every_control_and_enter_presses_buttons_data()

@@ -1,10 +1,12 @@
 #include "main_window.h"
 
 #include "app_info.h"
+#include "close_watcher.h"
 #include "drop_label.h"
 #include "window_fit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -66,6 +68,13 @@ MainWindow::MainWindow(const QIcon &app_icon, std::shared_ptr<Prompter> prompter
     wire();
     fit_to_screen();
     refresh_detection();
+
+    // the outcome box blocks the window, and Qt drops a close asked for then
+    m_close_watcher = std::make_unique<CloseWatcher>(*this, [this] {
+        if (m_outcome_showing)
+            m_close_requested = true;
+    });
+    QCoreApplication::instance()->installNativeEventFilter(m_close_watcher.get());
 }
 
 void MainWindow::build_frame()

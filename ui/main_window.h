@@ -24,6 +24,7 @@ class QThread;
 
 namespace qvn {
 
+class CloseWatcher;
 class DropLabel;
 class InstallWorker;
 
@@ -95,6 +96,7 @@ private:
     bool m_outcome_showing = false;
     // a close asked for while a copy runs or its outcome shows, carried out after
     bool m_close_requested = false;
+    std::unique_ptr<CloseWatcher> m_close_watcher;
 };
 
 } // namespace qvn

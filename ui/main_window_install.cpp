@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "close_watcher.h"
 #include "install_worker.h"
 #include "outcome_text.h"
 
