@@ -5,5 +5,7 @@ cd "$(dirname "$0")/.."
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVN_WERROR="$werror" >/dev/null
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVN_WERROR="$werror" "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)"
