@@ -71,11 +71,10 @@ void tst_SmallScreen::the_window_fits_a_laptop_screen()
 
     QVERIFY2(LAPTOP_SCREEN.contains(window.frameGeometry()), qPrintable(QDebug::toString(window.frameGeometry())));
     QCOMPARE(window.frameGeometry().center(), LAPTOP_SCREEN.center());
+    QCOMPARE(window.frameGeometry().height(), LAPTOP_SCREEN.height());
     const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
     QVERIFY2(smallest.width() <= LAPTOP_SCREEN.width() && smallest.height() <= LAPTOP_SCREEN.height(),
              qPrintable(QDebug::toString(smallest)));
-    // as wide as it asks for: only the height was short
-    QCOMPARE(window.width(), 980);
 }
 
 // The platform reads its screens from a file before the application exists.

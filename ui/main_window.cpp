@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,12 +22,16 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace qvn {
 
 namespace {
 
 const QSize START_SIZE(980, 700);
 constexpr int COMBO_MIN_WIDTH = 650;
+// narrower, the installations' labels could no longer be told apart
+constexpr int COMBO_SMALLEST_WIDTH = 300;
 
 // The transparent border keeps the button's size when focus colours it:
 // on the blue face the style's own focus mark is hard to see.
@@ -66,7 +71,6 @@ MainWindow::MainWindow(const QIcon &app_icon, std::shared_ptr<Prompter> prompter
 
     build_frame();
     wire();
-    fit_to_screen();
     refresh_detection();
 
     // the outcome box blocks the window, and Qt drops a close asked for then
@@ -163,14 +167,36 @@ void MainWindow::wire()
 }
 
 // A laptop's screen at 125 % leaves about 1093 × 614 pixels, less than the
-// window asks for; its smallest size still fits there.
+// window asks for. Its smallest size must fit there too: the installations'
+// list gives up width first.
 void MainWindow::fit_to_screen()
 {
-    // the native window knows the frame the window system will draw
-    winId();
+    const QRect available = screen()->availableGeometry();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (const std::optional<QRect> placed = fitted_geometry(START_SIZE, frame, screen()->availableGeometry()))
+    const int excess = minimumSizeHint().width() + frame.left() + frame.right() - available.width();
+    if (excess > 0) {
+        combo_targets->setMinimumWidth(std::max(COMBO_SMALLEST_WIDTH, COMBO_MIN_WIDTH - excess));
+        // each row, and the window around them, keeps the sizes it measured
+        // until told to measure again
+        for (QLayout *row : centralWidget()->findChildren<QLayout *>())
+            row->invalidate();
+        centralWidget()->updateGeometry();
+        layout()->activate();
+    }
+    const QSize wanted = START_SIZE.expandedTo(minimumSizeHint());
+    if (const std::optional<QRect> placed = fitted_geometry(wanted, frame, available))
         setGeometry(*placed);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    // on the first show the style has measured every widget, and the
+    // screen the window opens on is known
+    if (!m_fitted) {
+        m_fitted = true;
+        fit_to_screen();
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::show_about()

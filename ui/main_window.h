@@ -15,6 +15,7 @@
 #include <optional>
 
 class QCloseEvent;
+class QShowEvent;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
@@ -42,6 +43,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build_frame();
@@ -97,6 +99,7 @@ private:
     // a close asked for while a copy runs or its outcome shows, carried out after
     bool m_close_requested = false;
     std::unique_ptr<CloseWatcher> m_close_watcher;
+    bool m_fitted = false;
 };
 
 } // namespace qvn
