@@ -1,3 +1,4 @@
+#include "holding_programs.h"
 #include "install_from_zip.h"
 #include "outcome_text.h"
 #include "qvn_error.h"
@@ -64,6 +65,8 @@ private slots:
     void archive_reasons();
     void real_failures_data();
     void real_failures();
+    void a_file_held_open_is_refused_with_advice();
+    void a_file_nobody_holds_has_no_holders();
     void advice_data();
     void advice();
     void failure_box_text_data();
@@ -234,6 +237,57 @@ void tst_OutcomeText::real_failures()
     QVERIFY2(subject.isEmpty() ? cause.subject.isEmpty() : cause.subject.endsWith(subject), qPrintable(description));
 }
 
+// Windows refuses to replace a file another program opened without
+// sharing it, as the CAD program does with a library file it shows.
+void tst_OutcomeText::a_file_held_open_is_refused_with_advice()
+{
+#ifdef Q_OS_WIN
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString archive = work.filePath("in.zip");
+    const QString library = work.filePath("library");
+    write_zip(archive, {ZipMember::file("Lib/implant/a.stl", "new")});
+    QVERIFY(QDir().mkpath(library + "/implant"));
+    const QString held = library + "/implant/a.stl";
+    QFile old(held);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(held).utf16()),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(handle != INVALID_HANDLE_VALUE);
+
+    QString description;
+    try {
+        install_from_zip(archive, library);
+    } catch (const QvnError &failure) {
+        description = failure.description();
+    }
+    const QStringList holders = holding_programs(held);
+    CloseHandle(handle);
+
+    // replacing a held file is refused as access denied, opening it as a sharing violation
+    const FailureCause cause = failure_cause(description);
+    QVERIFY2(cause.kind == FailureKind::AccessDenied || cause.kind == FailureKind::InUse, qPrintable(description));
+    QCOMPARE(cause.subject, QDir::toNativeSeparators(held));
+    if (holders.isEmpty())
+        QSKIP("the Restart Manager names no program here (Wine 8 implements it as a stub)");
+    QVERIFY(failure_text(description, holders).text.endsWith(failure_advice(FailureKind::InUse, holders)));
+#else
+    QSKIP("Linux lets a file another program holds open be replaced");
+#endif
+}
+
+void tst_OutcomeText::a_file_nobody_holds_has_no_holders()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QFile free(work.filePath("a.stl"));
+    QVERIFY(free.open(QIODevice::WriteOnly));
+    free.close();
+    QCOMPARE(holding_programs(free.fileName()), QStringList());
+}
+
 void tst_OutcomeText::advice_data()
 {
     QTest::addColumn<FailureKind>("kind");
@@ -276,23 +330,31 @@ void tst_OutcomeText::advice()
 void tst_OutcomeText::failure_box_text_data()
 {
     QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("holders");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("details");
 
     QTest::newRow("known reason: the name, the advice, the description in the details")
-        << "Lib/implant/a.stl: CRC error" << "Installation failed:\nLib/implant/a.stl\n" + DAMAGED
+        << "Lib/implant/a.stl: CRC error" << QStringList() << "Installation failed:\nLib/implant/a.stl\n" + DAMAGED
         << "Lib/implant/a.stl: CRC error";
+    const QString file = QDir::toNativeSeparators(QStringLiteral("/lab/library/implant/a.stl"));
+    QTest::newRow("access denied to a file a program holds: in use by it")
+        << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED) << QStringList{"DentalCAD"}
+        << "Installation failed:\n" + file + "\nThe file is in use by DentalCAD: close it and install again."
+        << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED);
     QTest::newRow("unknown reason: the description as it is")
-        << "No library folder given" << "Installation failed:\nNo library folder given" << "";
+        << "No library folder given" << QStringList{"DentalCAD"} << "Installation failed:\nNo library folder given"
+        << "";
 }
 
 void tst_OutcomeText::failure_box_text()
 {
     QFETCH(QString, description);
+    QFETCH(QStringList, holders);
     QFETCH(QString, text);
     QFETCH(QString, details);
 
-    const FailureText box = failure_text(description);
+    const FailureText box = failure_text(description, holders);
     QCOMPARE(box.text, text);
     QCOMPARE(box.details, details);
 }

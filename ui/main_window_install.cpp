@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "close_watcher.h"
+#include "holding_programs.h"
 #include "install_worker.h"
 #include "outcome_text.h"
 
@@ -75,7 +76,10 @@ void MainWindow::on_install_error(const QString &message)
 {
     set_busy(false);
     m_outcome_showing = true;
-    const FailureText failure = failure_text(message);
+    const FailureCause cause = failure_cause(message);
+    const bool maybe_held = cause.kind == FailureKind::InUse || cause.kind == FailureKind::AccessDenied;
+    const QStringList holders = maybe_held ? holding_programs(cause.subject) : QStringList();
+    const FailureText failure = failure_text(message, holders);
     m_prompter->critical(this, QStringLiteral("Install error"), failure.text, failure.details);
     after_outcome();
 }

@@ -26,10 +26,13 @@ FailureText failure_text(const QString &description, const QStringList &holding_
     const FailureCause cause = failure_cause(description);
     if (cause.kind == FailureKind::Unknown)
         return {head + description, QString()};
+    // Windows refuses to replace a file a program holds open as access denied
+    const bool held = !holding_programs.isEmpty()
+        && (cause.kind == FailureKind::AccessDenied || cause.kind == FailureKind::InUse);
     QString text = head;
     if (!cause.subject.isEmpty())
         text += cause.subject + u'\n';
-    return {text + failure_advice(cause.kind, holding_programs), description};
+    return {text + failure_advice(held ? FailureKind::InUse : cause.kind, holding_programs), description};
 }
 
 } // namespace qvn
