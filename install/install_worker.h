@@ -13,15 +13,16 @@ class InstallWorker : public QObject {
 public:
     InstallWorker(QString zip_path, InstallTarget target, QObject *parent = nullptr);
 
-    const QString zip_path;
-    const InstallTarget target;
-
 public slots:
     void run();
 
 signals:
     void finished();
     void error(const QString &message);
+
+private:
+    const QString m_zip_path;
+    const InstallTarget m_target;
 };
 
 } // namespace qvn

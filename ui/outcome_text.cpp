@@ -1,0 +1,38 @@
+#include "outcome_text.h"
+
+#include <QDir>
+
+namespace qvn {
+
+QString success_text(const QString &archive, const QString &library, const std::optional<InstallCounts> &counts)
+{
+    QStringList lines = {QStringLiteral("Installation complete."),
+                         QStringLiteral("Archive: ") + QDir::toNativeSeparators(archive),
+                         QStringLiteral("Library: ") + QDir::toNativeSeparators(library)};
+    if (counts) {
+        QString written = QStringLiteral("Files written: %1").arg(counts->written);
+        if (counts->replaced == 1)
+            written += QStringLiteral(", of which 1 replaced an existing file");
+        else if (counts->replaced > 1)
+            written += QStringLiteral(", of which %1 replaced existing files").arg(counts->replaced);
+        lines.append(written);
+    }
+    return lines.join(u'\n');
+}
+
+FailureText failure_text(const QString &description, const QStringList &holding_programs)
+{
+    const QString head = QStringLiteral("Installation failed:\n");
+    const FailureCause cause = failure_cause(description);
+    if (cause.kind == FailureKind::Unknown)
+        return {head + description, QString()};
+    // Windows refuses to replace a file a program holds open as access denied
+    const bool held = !holding_programs.isEmpty()
+        && (cause.kind == FailureKind::AccessDenied || cause.kind == FailureKind::InUse);
+    QString text = head;
+    if (!cause.subject.isEmpty())
+        text += cause.subject + u'\n';
+    return {text + failure_advice(held ? FailureKind::InUse : cause.kind, holding_programs), description};
+}
+
+} // namespace qvn
