@@ -1,9 +1,12 @@
 #include "install_from_zip.h"
 
 #include "copy_member.h"
+#include "folder_links.h"
+#include "install_outcome_text.h"
 #include "install_plan.h"
 #include "make_folder.h"
 #include "qvn_error.h"
+#include "temp_file.h"
 #include "zip_archive.h"
 
 #include <QDir>
@@ -61,7 +64,8 @@ public:
             const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
             try {
                 if (wait_for_earlier(position))
-                    copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon, created_folders);
+                    count(copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon,
+                                      created_folders));
             } catch (const QvnError &failure) {
                 record_failure(position, failure.description());
             } catch (const std::exception &failure) {
@@ -86,16 +90,24 @@ public:
 
     // Once every thread has ended: a failed copy takes away the folders it
     // made that stayed empty, and throws the earliest failure.
-    void finish() const
+    InstallReport finish() const
     {
         const qsizetype position = m_earliest_failure.load();
         if (position == NO_FAILURE)
-            return;
+            return {m_created.load(), m_replaced.load(), {}};
         remove_empty_folders(m_created_folders);
         throw QvnError(*m_failures.at(static_cast<std::size_t>(position)));
     }
 
 private:
+    void count(CopyOutcome outcome)
+    {
+        if (outcome == CopyOutcome::Created)
+            ++m_created;
+        else if (outcome == CopyOutcome::Replaced)
+            ++m_replaced;
+    }
+
     // False when an earlier member failed while this one waited.
     bool wait_for_earlier(qsizetype position)
     {
@@ -131,6 +143,8 @@ private:
     const QList<PlannedMember> &m_plan;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
+    std::atomic<qsizetype> m_created = 0;
+    std::atomic<qsizetype> m_replaced = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<bool> m_ended;
@@ -141,26 +155,29 @@ private:
 
 } // namespace
 
-void install_from_zip(const QString &zip_path, const QString &target_library)
+InstallReport install_from_zip(const QString &zip_path, const QString &target_library)
 {
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
         throw QvnError(QStringLiteral("No library folder given"));
     const ZipArchive archive = open_for_install(zip_path);
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    const QList<PlannedMember> plan = plan_install(archive, library);
-    if (plan.isEmpty())
-        return;
+    InstallPlan plan = plan_install(archive, library);
+    if (plan.members.isEmpty())
+        throw QvnError(nothing_to_install_text(zip_path, QFileInfo(zip_path).size(), plan.skipped));
+    remove_stale_temp_files(refuse_members_behind_outside_links(plan.members, library));
 
-    ParallelCopy copy(plan);
-    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), plan.size()) - 1;
+    ParallelCopy copy(plan.members);
+    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), plan.members.size()) - 1;
     {
         std::vector<std::jthread> threads;
         for (qsizetype i = 0; i < helpers; ++i)
             threads.emplace_back([&copy, &zip_path] { copy.work_with_own_handle(zip_path); });
         copy.work(archive);
     }
-    copy.finish();
+    InstallReport report = copy.finish();
+    report.skipped = plan.skipped;
+    return report;
 }
 
 } // namespace qvn

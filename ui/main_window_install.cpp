@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "install_outcome_text.h"
 #include "install_worker.h"
 
 #include <QCloseEvent>
@@ -49,10 +50,10 @@ void MainWindow::start_install()
     _thread->start();
 }
 
-void MainWindow::on_install_success()
+void MainWindow::on_install_success(const InstallReport &report)
 {
     set_busy(false);
-    prompter->information(this, QStringLiteral("Success"), QStringLiteral("Installation complete."));
+    prompter->information(this, QStringLiteral("Success"), install_outcome_text(report));
     close_if_requested();
 }
 
