@@ -160,11 +160,15 @@ InstallReport install_from_zip(const QString &zip_path, const QString &target_li
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
         throw QvnError(QStringLiteral("No library folder given"));
+    // libzip opens a file of 0 bytes as an archive without members
+    const QFileInfo archive_file(zip_path);
+    if (archive_file.isFile() && archive_file.size() == 0)
+        throw QvnError(nothing_to_install_text(zip_path, 0, {}));
     const ZipArchive archive = open_for_install(zip_path);
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
     InstallPlan plan = plan_install(archive, library);
     if (plan.members.isEmpty())
-        throw QvnError(nothing_to_install_text(zip_path, QFileInfo(zip_path).size(), plan.skipped));
+        throw QvnError(nothing_to_install_text(zip_path, archive_file.size(), plan.skipped));
     remove_stale_temp_files(refuse_members_behind_outside_links(plan.members, library));
 
     ParallelCopy copy(plan.members);

@@ -82,19 +82,20 @@ void replace_file(QFile &from, const QString &from_path, const QString &to)
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(from.handle()));
     const std::wstring target = win32_path(to);
     DWORD code = ERROR_SUCCESS;
-    // a program holding the old file, or a scanner looking at the new one,
-    // lets go after a moment
+    // A program holding the old file, or a scanner looking at the new one,
+    // lets go after a moment. Windows refuses to replace a file held open
+    // with "access denied", as it refuses a read-only one, which stays.
     for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
         code = rename_open_file(handle, target);
-        if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION)
+        if (code == ERROR_ACCESS_DENIED && is_read_only(target))
+            fail(to, QStringLiteral("the existing file is read-only"));
+        if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED)
             break;
         if (attempt < ATTEMPTS)
             QThread::msleep(PAUSE_MS);
     }
     if (code == ERROR_SUCCESS)
         return;
-    if (code == ERROR_ACCESS_DENIED && is_read_only(target))
-        fail(to, QStringLiteral("the existing file is read-only"));
     fail(to, qt_error_string(static_cast<int>(code)));
 #else
     Q_UNUSED(from);

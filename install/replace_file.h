@@ -20,7 +20,8 @@ bool is_temp_name(const QString &name);
 // Renames the file open as `from`, at `from_path`, over `to`, replacing an
 // existing file in one step on every platform, while `from` stays open
 // and held. On Windows a file another program holds is tried again for
-// about a second. Throws QvnError naming `to` with the reason.
+// about a second, and a read-only one is refused as such. Throws QvnError
+// naming `to` with the reason.
 void replace_file(QFile &from, const QString &from_path, const QString &to);
 
 } // namespace qvn

@@ -1,3 +1,4 @@
+#include "file_entry.h"
 #include "file_links.h"
 #include "install_from_zip.h"
 #include "install_outcome_text.h"
@@ -25,9 +26,6 @@
 #include <QThread>
 
 #include <zip.h>
-
-#include <filesystem>
-#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -208,12 +206,15 @@ private slots:
     void extended_length_path();
     void long_destination_installs();
 
+    void resolved_path_data();
+    void resolved_path();
     void folder_links_data();
     void folder_links();
 
     void stale_temp_files_removed_held_ones_kept();
     void read_only_file_not_replaced();
-    void file_held_by_another_program_retried();
+    void file_held_by_another_program_data();
+    void file_held_by_another_program();
 
     void failures_data();
     void failures();
@@ -686,6 +687,28 @@ void tst_Install::long_destination_installs()
     QVERIFY(temp_files(m_root->path()).isEmpty());
 }
 
+void tst_Install::resolved_path_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("resolved");
+
+    QTest::newRow("existing folder") << "outer/library" << "outer/library";
+    QTest::newRow("missing tail kept") << "outer/library/implant/nobel" << "outer/library/implant/nobel";
+    QTest::newRow("dot-dot folded") << "outer/library/../library/implant" << "outer/library/implant";
+}
+
+void tst_Install::resolved_path()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, resolved);
+    // the temporary folder itself may lie behind a link
+    const QString root = qvn::resolved_path(m_root->path());
+    QVERIFY(!root.isEmpty());
+    const QString got = qvn::resolved_path(m_root->filePath(path));
+    QVERIFY2(is_same_or_below(got, root) && got.size() == root.size() + 1 + resolved.size(), qPrintable(got));
+    QCOMPARE(got.mid(root.size() + 1), resolved);
+}
+
 void tst_Install::folder_links_data()
 {
     QTest::addColumn<QStringList>("folders");
@@ -746,13 +769,9 @@ void tst_Install::folder_links()
         QVERIFY(QDir().mkpath(m_root->filePath(folder)));
     for (auto it = links.cbegin(); it != links.cend(); ++it) {
         QVERIFY(QDir().mkpath(QFileInfo(m_root->filePath(it.key())).path()));
-        std::error_code error;
-        std::filesystem::create_directory_symlink(QFileInfo(m_root->filePath(it.value())).filesystemAbsoluteFilePath(),
-                                                  QFileInfo(m_root->filePath(it.key())).filesystemAbsoluteFilePath(),
-                                                  error);
-        if (error)
-            QSKIP(qPrintable(QStringLiteral("this system cannot make a link to a folder: %1")
-                                 .arg(QString::fromLocal8Bit(error.message()))));
+        const QString why_not = make_folder_link(m_root->filePath(it.value()), m_root->filePath(it.key()));
+        if (!why_not.isEmpty())
+            QSKIP(qPrintable(why_not));
     }
     QVERIFY(QDir().mkpath(m_root->filePath(library)));
     write_zip(m_zip, members);
@@ -806,8 +825,9 @@ void tst_Install::read_only_file_not_replaced()
     write_zip(m_zip, {ZipMember::file("implant/a.stl", "new"), ZipMember::file("teeth/b.stl")});
     const QString description = install_failure();
     QFile::setPermissions(m_library + QStringLiteral("/implant/a.stl"), QFile::ReadOwner | QFile::WriteOwner);
-    if (description.isEmpty())
-        QSKIP("this Windows replaces a read-only file by renaming (Wine does not refuse it)");
+    const bool under_wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (description.isEmpty() && under_wine)
+        QSKIP("Wine 8 replaces a read-only file by renaming, where Windows refuses it");
     QVERIFY2(description.contains(QStringLiteral("read-only")), qPrintable(description));
     QVERIFY2(description.contains(QDir::toNativeSeparators(QStringLiteral("implant/a.stl"))), qPrintable(description));
     QFile old(m_library + QStringLiteral("/implant/a.stl"));
@@ -818,26 +838,41 @@ void tst_Install::read_only_file_not_replaced()
 #endif
 }
 
-void tst_Install::file_held_by_another_program_retried()
+void tst_Install::file_held_by_another_program_data()
+{
+    QTest::addColumn<int>("held_ms");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("let go within a second: replaced") << 300 << QByteArray("new");
+    QTest::newRow("held throughout: fails naming it, the old file stays") << 3000 << QByteArray("old");
+}
+
+void tst_Install::file_held_by_another_program()
 {
 #ifdef Q_OS_WIN
+    QFETCH(int, held_ms);
+    QFETCH(QByteArray, after);
     const QString held = m_library + QStringLiteral("/implant/a.stl");
     write_file(held, "old");
     // as the CAD program holds a file: reading, letting nobody delete or rename it
     const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(held).utf16()),
                                       GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     QVERIFY(handle != INVALID_HANDLE_VALUE);
-    write_zip(m_zip, {ZipMember::file("implant/a.stl", "new")});
-    std::thread release([handle] {
-        QThread::msleep(300);
+    write_zip(m_zip, {ZipMember::file("implant/a.stl", "new"), ZipMember::file("teeth/b.stl")});
+    std::thread release([handle, held_ms] {
+        QThread::msleep(static_cast<unsigned long>(held_ms));
         CloseHandle(handle);
     });
     const QString description = install_failure();
     release.join();
-    QVERIFY2(description.isEmpty(), qPrintable(description));
+    if (after == "new") {
+        QVERIFY2(description.isEmpty(), qPrintable(description));
+    } else {
+        QVERIFY2(description.contains(QDir::toNativeSeparators(held)), qPrintable(description));
+    }
     QFile file(held);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("new"));
+    QCOMPARE(file.readAll(), after);
 #else
     QSKIP("POSIX systems let a file be replaced while another program holds it");
 #endif
