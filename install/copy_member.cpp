@@ -18,8 +18,8 @@ QString write_error(const QString &destination, const QString &reason)
 
 } // namespace
 
-CopyOutcome copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
-                        const std::function<bool()> &abandon, QStringList &created_folders)
+bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
+                 const std::function<bool()> &abandon, QStringList &created_folders)
 {
     if (!member.refusal.isEmpty())
         throw QvnError(member.refusal);
@@ -32,7 +32,7 @@ CopyOutcome copy_member(const ZipArchive &archive, const PlannedMember &member, 
     QFile &out = temp.file();
     for (;;) {
         if (abandon())
-            return CopyOutcome::Abandoned;
+            return false;
         const qint64 n = reader.read(buffer, capacity);
         if (n == 0)
             break;
@@ -44,7 +44,8 @@ CopyOutcome copy_member(const ZipArchive &archive, const PlannedMember &member, 
             done += written;
         }
     }
-    return temp.replace_destination() ? CopyOutcome::Replaced : CopyOutcome::Created;
+    temp.replace_destination();
+    return true;
 }
 
 } // namespace qvn

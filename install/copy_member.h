@@ -10,17 +10,14 @@
 
 namespace qvn {
 
-enum class CopyOutcome { Abandoned, Created, Replaced };
-
 // Streams one member through `buffer` into a temporary file beside its
 // destination, and renames it over the destination only once the whole
-// member was read and its CRC matched. Returns Abandoned, with the
-// destination untouched, when `abandon` answers true between two chunks;
-// otherwise whether the file is new or replaced one. Throws QvnError naming
-// the member or the file, or with the member's refusal; the temporary file
-// never outlives the call. Folders it makes are appended to
+// member was read and its CRC matched. Returns false, with the destination
+// untouched, when `abandon` answers true between two chunks. Throws QvnError
+// naming the member or the file, or with the member's refusal; the
+// temporary file never outlives the call. Folders it makes are appended to
 // `created_folders`, also when it fails.
-CopyOutcome copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
-                        const std::function<bool()> &abandon, QStringList &created_folders);
+bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
+                 const std::function<bool()> &abandon, QStringList &created_folders);
 
 } // namespace qvn

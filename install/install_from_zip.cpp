@@ -1,6 +1,7 @@
 #include "install_from_zip.h"
 
 #include "copy_member.h"
+#include "existing_files.h"
 #include "folder_links.h"
 #include "install_outcome_text.h"
 #include "install_plan.h"
@@ -64,8 +65,7 @@ public:
             const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
             try {
                 if (wait_for_earlier(position))
-                    count(copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon,
-                                      created_folders));
+                    copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon, created_folders);
             } catch (const QvnError &failure) {
                 record_failure(position, failure.description());
             } catch (const std::exception &failure) {
@@ -90,24 +90,16 @@ public:
 
     // Once every thread has ended: a failed copy takes away the folders it
     // made that stayed empty, and throws the earliest failure.
-    InstallReport finish() const
+    void finish() const
     {
         const qsizetype position = m_earliest_failure.load();
         if (position == NO_FAILURE)
-            return {m_created.load(), m_replaced.load(), {}};
+            return;
         remove_empty_folders(m_created_folders);
         throw QvnError(*m_failures.at(static_cast<std::size_t>(position)));
     }
 
 private:
-    void count(CopyOutcome outcome)
-    {
-        if (outcome == CopyOutcome::Created)
-            ++m_created;
-        else if (outcome == CopyOutcome::Replaced)
-            ++m_replaced;
-    }
-
     // False when an earlier member failed while this one waited.
     bool wait_for_earlier(qsizetype position)
     {
@@ -143,8 +135,6 @@ private:
     const QList<PlannedMember> &m_plan;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
-    std::atomic<qsizetype> m_created = 0;
-    std::atomic<qsizetype> m_replaced = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<bool> m_ended;
@@ -169,7 +159,9 @@ InstallReport install_from_zip(const QString &zip_path, const QString &target_li
     InstallPlan plan = plan_install(archive, library);
     if (plan.members.isEmpty())
         throw QvnError(nothing_to_install_text(zip_path, archive_file.size(), plan.skipped));
-    remove_stale_temp_files(refuse_members_behind_outside_links(plan.members, library));
+    const QStringList folders = refuse_members_behind_outside_links(plan.members, library);
+    mark_replaced_files(plan.members, folders);
+    remove_stale_temp_files(folders);
 
     ParallelCopy copy(plan.members);
     const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), plan.members.size()) - 1;
@@ -179,9 +171,10 @@ InstallReport install_from_zip(const QString &zip_path, const QString &target_li
             threads.emplace_back([&copy, &zip_path] { copy.work_with_own_handle(zip_path); });
         copy.work(archive);
     }
-    InstallReport report = copy.finish();
-    report.skipped = plan.skipped;
-    return report;
+    copy.finish();
+    const auto replaced = std::count_if(plan.members.cbegin(), plan.members.cend(),
+                                        [](const PlannedMember &member) { return member.replaces; });
+    return {plan.members.size() - replaced, replaced, plan.skipped};
 }
 
 } // namespace qvn

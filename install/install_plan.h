@@ -20,6 +20,8 @@ struct PlannedMember {
     // ancestors: this member starts only after they ended, so the copy
     // ends as it would have member by member.
     QList<qsizetype> waits_for;
+    // whether something stood at the destination when the copy began
+    bool replaces = false;
     // Set when the member must fail rather than be written, e.g. because
     // its folder is a link leading outside the library; the description.
     QString refusal;

@@ -1,6 +1,5 @@
 #include "temp_file.h"
 
-#include "file_entry.h"
 #include "qvn_error.h"
 #include "replace_file.h"
 
@@ -134,16 +133,13 @@ TempFile::~TempFile()
     QFile::remove(m_path);
 }
 
-bool TempFile::replace_destination()
+void TempFile::replace_destination()
 {
-    std::error_code error;
-    const bool existed = entry_kind(m_destination, error) != EntryKind::Missing;
     replace_file(m_file, m_path, m_destination);
     m_replaced = true;
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         fail(m_destination, m_file.errorString());
-    return existed;
 }
 
 void remove_stale_temp_files(const QStringList &folders)

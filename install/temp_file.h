@@ -21,9 +21,8 @@ public:
     QFile &file() { return m_file; }
 
     // Renames the file over the destination while still holding it, then
-    // closes it. Returns whether a file stood at the destination before.
-    // Throws QvnError naming the destination.
-    bool replace_destination();
+    // closes it. Throws QvnError naming the destination.
+    void replace_destination();
 
 private:
     QString m_destination;
