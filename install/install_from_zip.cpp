@@ -1,9 +1,13 @@
 #include "install_from_zip.h"
 
 #include "copy_member.h"
+#include "existing_files.h"
+#include "folder_links.h"
+#include "install_outcome_text.h"
 #include "install_plan.h"
 #include "make_folder.h"
 #include "qvn_error.h"
+#include "temp_file.h"
 #include "zip_archive.h"
 
 #include <QDir>
@@ -141,19 +145,26 @@ private:
 
 } // namespace
 
-void install_from_zip(const QString &zip_path, const QString &target_library)
+InstallReport install_from_zip(const QString &zip_path, const QString &target_library)
 {
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
         throw QvnError(QStringLiteral("No library folder given"));
+    // libzip opens a file of 0 bytes as an archive without members
+    const QFileInfo archive_file(zip_path);
+    if (archive_file.isFile() && archive_file.size() == 0)
+        throw QvnError(nothing_to_install_text(zip_path, 0, {}));
     const ZipArchive archive = open_for_install(zip_path);
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    const QList<PlannedMember> plan = plan_install(archive, library);
-    if (plan.isEmpty())
-        return;
+    InstallPlan plan = plan_install(archive, library);
+    if (plan.members.isEmpty())
+        throw QvnError(nothing_to_install_text(zip_path, archive_file.size(), plan.skipped));
+    const QStringList folders = refuse_members_behind_outside_links(plan.members, library);
+    mark_replaced_files(plan.members, folders);
+    remove_stale_temp_files(folders);
 
-    ParallelCopy copy(plan);
-    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), plan.size()) - 1;
+    ParallelCopy copy(plan.members);
+    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), plan.members.size()) - 1;
     {
         std::vector<std::jthread> threads;
         for (qsizetype i = 0; i < helpers; ++i)
@@ -161,6 +172,9 @@ void install_from_zip(const QString &zip_path, const QString &target_library)
         copy.work(archive);
     }
     copy.finish();
+    const auto replaced = std::count_if(plan.members.cbegin(), plan.members.cend(),
+                                        [](const PlannedMember &member) { return member.replaces; });
+    return {plan.members.size() - replaced, replaced, plan.skipped};
 }
 
 } // namespace qvn

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "install_report.h"
+
 #include <QString>
 
 namespace qvn {
 
 // Copies every file of the archive below its root prefix into target_library,
-// replacing files of the same name. Throws QvnError on the first failure.
-void install_from_zip(const QString &zip_path, const QString &target_library);
+// replacing files of the same name; members with unsafe names are left out
+// and listed in the report. Throws QvnError on the first failure, and when
+// no file of the archive can be installed (then nothing is written).
+InstallReport install_from_zip(const QString &zip_path, const QString &target_library);
 
 } // namespace qvn

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -19,11 +20,24 @@ struct PlannedMember {
     // ancestors: this member starts only after they ended, so the copy
     // ends as it would have member by member.
     QList<qsizetype> waits_for;
+    // whether something stood at the destination when the copy began
+    bool replaces = false;
+    // Set when the member must fail rather than be written, e.g. because
+    // its folder is a link leading outside the library; the description.
+    QString refusal;
 };
 
-// The members to write, in stored order: file entries below the root prefix
-// whose relative path is safe, with their destinations in `library` (an
-// absolute, cleaned folder path).
-QList<PlannedMember> plan_install(const ZipArchive &archive, const QString &library);
+struct InstallPlan {
+    // in stored order
+    QList<PlannedMember> members;
+    // stored names of the file members not installed because their names
+    // are unsafe, in stored order
+    QStringList skipped;
+};
+
+// The members to write: file entries below the root prefix whose relative
+// path is safe, with their destinations in `library` (an absolute, cleaned
+// folder path), and the file entries left out as unsafe.
+InstallPlan plan_install(const ZipArchive &archive, const QString &library);
 
 } // namespace qvn

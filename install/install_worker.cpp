@@ -15,8 +15,9 @@ InstallWorker::InstallWorker(QString zip_path, InstallTarget target, QObject *pa
 
 void InstallWorker::run()
 {
+    InstallReport report;
     try {
-        install_from_zip(m_zip_path, m_target.library_path());
+        report = install_from_zip(m_zip_path, m_target.library_path());
     } catch (const QvnError &failure) {
         emit error(failure.description());
         return;
@@ -24,7 +25,7 @@ void InstallWorker::run()
         emit error(QString::fromLocal8Bit(failure.what()));
         return;
     }
-    emit finished();
+    emit finished(report);
 }
 
 } // namespace qvn

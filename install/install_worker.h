@@ -1,5 +1,6 @@
 #pragma once
 
+#include "install_report.h"
 #include "install_target.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ public slots:
     void run();
 
 signals:
-    void finished();
+    void finished(const qvn::InstallReport &report);
     void error(const QString &message);
 
 private:

@@ -620,7 +620,8 @@ void tst_MainWindow::installation_succeeds()
     QCOMPARE(box.parent, window.get());
     QCOMPARE(box.title, QStringLiteral("Success"));
     QCOMPARE(box.text, QStringLiteral("Installation complete.\nArchive: ") + native(archive)
-                           + QStringLiteral("\nLibrary: ") + native(lab.library_path()));
+                           + QStringLiteral("\nLibrary: ") + native(lab.library_path())
+                 + QStringLiteral("\nFiles written: 2"));
 
     QFile x(lab.library_path() + "/implant/x.stl");
     QVERIFY(x.open(QIODevice::ReadOnly));

@@ -361,27 +361,27 @@ void tst_OutcomeText::failure_box_text()
 
 void tst_OutcomeText::success_box_text_data()
 {
-    QTest::addColumn<std::optional<InstallCounts>>("counts");
+    QTest::addColumn<InstallReport>("report");
     QTest::addColumn<QString>("last_line");
 
-    const QString library = QStringLiteral("Library: ") + QDir::toNativeSeparators("/lab/DentalCADApp/library");
-    QTest::newRow("counts not known: archive and library") << std::optional<InstallCounts>() << library;
-    QTest::newRow("new files only") << std::optional(InstallCounts{12, 0}) << "Files written: 12";
-    QTest::newRow("some replaced") << std::optional(InstallCounts{12, 3})
+    QTest::newRow("new files only") << InstallReport{12, 0, {}} << "Files written: 12";
+    QTest::newRow("some replaced") << InstallReport{9, 3, {}}
                                    << "Files written: 12, of which 3 replaced existing files";
-    QTest::newRow("one replaced") << std::optional(InstallCounts{1, 1})
+    QTest::newRow("one replaced") << InstallReport{0, 1, {}}
                                   << "Files written: 1, of which 1 replaced an existing file";
+    QTest::newRow("members left out: named after the counts") << InstallReport{2, 0, {"../x.stl"}} << "../x.stl";
 }
 
 void tst_OutcomeText::success_box_text()
 {
-    QFETCH(std::optional<InstallCounts>, counts);
+    QFETCH(InstallReport, report);
     QFETCH(QString, last_line);
 
     const QStringList lines =
-        success_text("/downloads/Implants.zip", "/lab/DentalCADApp/library", counts).split(u'\n');
+        success_text("/downloads/Implants.zip", "/lab/DentalCADApp/library", report).split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Installation complete."));
     QCOMPARE(lines.value(1), "Archive: " + QDir::toNativeSeparators("/downloads/Implants.zip"));
+    QCOMPARE(lines.value(2), "Library: " + QDir::toNativeSeparators("/lab/DentalCADApp/library"));
     QCOMPARE(lines.last(), last_line);
 }
 

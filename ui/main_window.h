@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detection.h"
+#include "install_report.h"
 #include "install_target.h"
 #include "prompter.h"
 
@@ -65,7 +66,7 @@ private:
 
     void set_busy(bool busy);
     void start_install();
-    void on_install_success();
+    void on_install_success(const qvn::InstallReport &report);
     void on_install_error(const QString &message);
     void after_outcome();
 

@@ -63,12 +63,12 @@ void MainWindow::start_install()
     _thread->start();
 }
 
-void MainWindow::on_install_success()
+void MainWindow::on_install_success(const InstallReport &report)
 {
     set_busy(false);
     m_outcome_showing = true;
     m_prompter->information(this, QStringLiteral("Success"),
-                            success_text(m_copy_archive, m_copy_library, std::nullopt));
+                            success_text(m_copy_archive, m_copy_library, report));
     after_outcome();
 }
 

@@ -1,22 +1,25 @@
 #include "outcome_text.h"
 
+#include "install_outcome_text.h"
+
 #include <QDir>
 
 namespace qvn {
 
-QString success_text(const QString &archive, const QString &library, const std::optional<InstallCounts> &counts)
+QString success_text(const QString &archive, const QString &library, const InstallReport &report)
 {
     QStringList lines = {QStringLiteral("Installation complete."),
                          QStringLiteral("Archive: ") + QDir::toNativeSeparators(archive),
                          QStringLiteral("Library: ") + QDir::toNativeSeparators(library)};
-    if (counts) {
-        QString written = QStringLiteral("Files written: %1").arg(counts->written);
-        if (counts->replaced == 1)
-            written += QStringLiteral(", of which 1 replaced an existing file");
-        else if (counts->replaced > 1)
-            written += QStringLiteral(", of which %1 replaced existing files").arg(counts->replaced);
-        lines.append(written);
-    }
+    QString written = QStringLiteral("Files written: %1").arg(report.written + report.replaced);
+    if (report.replaced == 1)
+        written += QStringLiteral(", of which 1 replaced an existing file");
+    else if (report.replaced > 1)
+        written += QStringLiteral(", of which %1 replaced existing files").arg(report.replaced);
+    lines.append(written);
+    const QString skipped = skipped_text(report.skipped);
+    if (!skipped.isEmpty())
+        lines.append(skipped);
     return lines.join(u'\n');
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "failure_advice.h"
+#include "install_report.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,16 +10,10 @@
 
 namespace qvn {
 
-// How many files a finished copy wrote, and how many of them replaced a
-// file of the same name.
-struct InstallCounts {
-    qsizetype written = 0;
-    qsizetype replaced = 0;
-};
-
 // The success box's text: "Installation complete.", then the archive that
-// was copied and the library it went into, then the counts when known.
-QString success_text(const QString &archive, const QString &library, const std::optional<InstallCounts> &counts);
+// was copied and the library it went into, how many files were written and
+// replaced, and the members left out.
+QString success_text(const QString &archive, const QString &library, const InstallReport &report);
 
 struct FailureText {
     QString text;

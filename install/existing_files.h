@@ -1,0 +1,16 @@
+#pragma once
+
+#include "install_plan.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace qvn {
+
+// Marks the members whose destination already holds something, so that the
+// report can count replaced files apart. `folders` are the existing folders
+// the members write into; each is listed once, instead of asking for every
+// file.
+void mark_replaced_files(QList<PlannedMember> &members, const QStringList &folders);
+
+} // namespace qvn
