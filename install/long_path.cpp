@@ -67,11 +67,6 @@ std::wstring win32_path(const QString &path)
 {
     return extended_length_path(QFileInfo(path).absoluteFilePath()).toStdWString();
 }
-
-std::filesystem::path filesystem_path(const QString &path)
-{
-    return std::filesystem::path(win32_path(path));
-}
 #else
 std::filesystem::path filesystem_path(const QString &path)
 {

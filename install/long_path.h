@@ -19,11 +19,13 @@ QString extended_length_path(const QString &path);
 bool fits_windows_path_limit(const QString &absolute);
 
 #ifdef Q_OS_WIN
-// `path` as Win32 calls take it: absolute and extended-length.
+// `path` as every Win32 call of the copy takes it: absolute and
+// extended-length. There the copy calls Win32 itself rather than
+// std::filesystem, which goes through the C runtime.
 std::wstring win32_path(const QString &path);
-#endif
-
-// `path` as std::filesystem calls take it (on Windows: as win32_path).
+#else
+// `path` as std::filesystem calls take it.
 std::filesystem::path filesystem_path(const QString &path);
+#endif
 
 } // namespace qvn
