@@ -12,8 +12,7 @@ export QVN_WINDOWS_DEPS
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. scripts/compiler-cache.sh
 cmake --preset windows-mingw -DQVN_WERROR="$werror" "${launcher[@]}" >/dev/null
 cmake --build --preset windows-mingw -j"$(nproc)"
 

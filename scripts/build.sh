@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+. scripts/compiler-cache.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVN_WERROR="$werror" "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

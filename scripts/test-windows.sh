@@ -9,12 +9,8 @@ cd "$(dirname "$0")/.."
 scripts/build-windows.sh
 
 WINEPREFIX=$(mktemp -d /tmp/qvn-wine.XXXXXX)
-export WINEPREFIX WINEDEBUG=-all
-cleanup() {
-    wineserver -k 2>/dev/null || /usr/lib/wine/wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-PATH=$PATH:/usr/lib/wine wineboot -i >/dev/null 2>&1
+export WINEPREFIX WINEDEBUG=-all PATH=$PATH:/usr/lib/wine
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+wine64 wineboot -i >/dev/null 2>&1
 
 ctest --preset windows-mingw -j"$(nproc)"

@@ -53,6 +53,10 @@ options_sha=$(printf '%s\n' "${qt_options[@]}" -- "${libzip_options[@]}" | sha25
 key=$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -c1-16)
 cache=${QVN_WINDOWS_DEPS_CACHE:-$HOME/.cache/quorvane/windows-deps}
 out=$cache/$key
+mkdir -p "$cache"
+# one build per key at a time; a second caller waits and then finds it done
+exec 9>"$out.lock"
+flock 9
 if [ -f "$out/complete" ]; then
     echo "$out"
     exit 0

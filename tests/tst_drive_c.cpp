@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,7 +83,11 @@ void tst_DriveC::finds_installations_and_installs_into_one()
     QCOMPARE(items, (QStringList{QStringLiteral("Exocad — exocad  (C:\\exocad\\DentalCADApp\\library)"),
                                  QStringLiteral("Exoplan — exoplan 3.0  "
                                                 "(C:\\Program Files\\exoplan 3.0\\ImplantPlanning\\library)")}));
+    auto *path = window.findChild<QLineEdit *>();
+    QVERIFY(path);
+    QCOMPARE(path->text(), QStringLiteral("C:\\exocad\\DentalCADApp\\library"));
     combo->setCurrentIndex(1);
+    QCOMPARE(path->text(), QStringLiteral("C:\\Program Files\\exoplan 3.0\\ImplantPlanning\\library"));
 
     auto *drop = window.findChild<DropLabel *>();
     QVERIFY(drop);
