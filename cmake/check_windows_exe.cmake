@@ -4,7 +4,7 @@
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls
     advapi32 comdlg32 d3d9 d3d11 dxgi dwmapi gdi32 imm32 kernel32 msvcrt netapi32 ole32 oleaut32
-    shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32 bcrypt authz)
+    rstrtmgr shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32 bcrypt authz)
 
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -92,6 +92,8 @@ void tst_DriveC::finds_installations_and_installs_into_one()
     auto *drop = window.findChild<DropLabel *>();
     QVERIFY(drop);
     drop_urls(drop, {QUrl::fromLocalFile(archive)});
+    // the drop zone loads the archive once the drop has returned
+    QCoreApplication::sendPostedEvents(drop, QEvent::MetaCall);
     QPushButton *install = install_button(window);
     QVERIFY(install);
     QVERIFY(install->isEnabled());
