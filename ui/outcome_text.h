@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace qvn {
 
 // The success box's text: "Installation complete.", then the archive that
