@@ -47,12 +47,9 @@ private:
 
 } // namespace
 
-bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
-                 const std::function<bool()> &abandon, QStringList &created_folders)
+bool copy_member(const PlannedMember &member, MemberData &data, const std::function<bool()> &abandon,
+                 QStringList &created_folders)
 {
-    // opening first refuses encrypted and unsupported members before any
-    // folder or file is made for them
-    ZipMemberReader reader(archive, member.index, member.name);
     make_folder(QFileInfo(member.destination).path(), created_folders);
 
     TempFile temp(member.destination);
@@ -60,12 +57,13 @@ bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *b
     for (;;) {
         if (abandon())
             return false;
-        const qint64 n = reader.read(buffer, capacity);
+        const std::span<const char> piece = data.next();
+        const auto n = static_cast<qint64>(piece.size());
         if (n == 0)
             break;
         // a short write carries no reason; the next attempt tells why
         for (qint64 done = 0; done < n;) {
-            const qint64 written = out.write(buffer + done, n - done);
+            const qint64 written = out.write(piece.data() + done, n - done);
             if (written <= 0)
                 throw QvnError(write_error(member.destination, out.errorString()));
             done += written;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zip_archive.h"
+
 #include <QString>
 
 namespace qvn {
@@ -7,5 +9,10 @@ namespace qvn {
 // Copies every file of the archive below its root prefix into target_library,
 // replacing files of the same name. Throws QvnError on the first failure.
 void install_from_zip(const QString &zip_path, const QString &target_library);
+
+// The same copy from an archive the caller opened, on `threads` threads that
+// all read through it: install_from_zip opens the archive once and passes
+// the machine's thread count.
+void install_from_archive(const ZipArchive &archive, const QString &target_library, int threads);
 
 } // namespace qvn

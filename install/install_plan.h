@@ -2,10 +2,11 @@
 
 #include "zip_archive.h"
 
-#include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace qvn {
 
@@ -15,15 +16,34 @@ struct PlannedMember {
     QString name;
     // absolute, '/' separators, inside the library folder
     QString destination;
-    // Earlier plan positions that write the same path or one of its
-    // ancestors: this member starts only after they ended, so the copy
-    // ends as it would have member by member.
-    QList<qsizetype> waits_for;
 };
 
 // The members to write, in stored order: file entries below the root prefix
-// whose relative path is safe, with their destinations in `library` (an
-// absolute, cleaned folder path).
-QList<PlannedMember> plan_install(const ZipArchive &archive, const QString &library);
+// whose relative path is safe. Kept to a few numbers per member, so that an
+// archive of a million members costs little beside its names: a member's
+// destination is made again when it is copied (planned_member).
+struct InstallPlan {
+    // the root prefix followed by '/', or empty
+    QString prefix;
+    // absolute and cleaned
+    QString library;
+    // the archive index of each planned member
+    std::vector<std::uint64_t> indexes;
+    // The earlier plan positions that member p waits for are
+    // waits[wait_ends[p - 1] .. wait_ends[p]): those writing the same path
+    // or one of its ancestors, so the copy ends as it would have member by
+    // member.
+    std::vector<std::size_t> wait_ends;
+    std::vector<qsizetype> waits;
+
+    qsizetype size() const { return static_cast<qsizetype>(indexes.size()); }
+};
+
+// `library` is an absolute, cleaned folder path.
+InstallPlan plan_install(const ZipArchive &archive, const QString &library);
+
+PlannedMember planned_member(const ZipArchive &archive, const InstallPlan &plan, qsizetype position);
+
+std::span<const qsizetype> waits_for(const InstallPlan &plan, qsizetype position);
 
 } // namespace qvn

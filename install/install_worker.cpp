@@ -23,6 +23,10 @@ void InstallWorker::run()
     } catch (const std::exception &failure) {
         emit error(QString::fromLocal8Bit(failure.what()));
         return;
+    } catch (...) {
+        // whatever escapes, the window must hear of it and leave its busy state
+        emit error(QStringLiteral("The installation failed for a reason no one described."));
+        return;
     }
     emit finished();
 }

@@ -3,7 +3,7 @@
 # only when one is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzip-dev
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzip-dev libdeflate-dev
           zipcmp zipmerge ziptool zip unzip libarchive-tools time
           clang libclang-rt-14-dev python3)
 
