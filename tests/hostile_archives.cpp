@@ -66,7 +66,7 @@ QList<HostileArchive> hostile_archives()
                      ZipMember::file("teeth/t.stl", "tooth")},
          .before = {{"a/b.stl", "old b"}, {"teeth/t.stl", "old tooth"}},
          .written = {{"a/b.stl", "inside"}, {"teeth/t.stl", "tooth"}},
-         .failure = {"Cannot write", native("library/a"), "Is a directory"}},
+         .failure = {"Cannot write", native("library/a")}},
         {.name = "symbolic link member: a regular file holding the link's text",
          .members = {symbolic_link("Lib/implant/a.stl", "../../../outside.stl"), tooth},
          .before = old,

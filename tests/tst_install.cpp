@@ -1,3 +1,4 @@
+#include "file_links.h"
 #include "install_from_zip.h"
 #include "install_target.h"
 #include "install_worker.h"
@@ -422,8 +423,9 @@ void tst_Install::existing_symbolic_link_replaced_not_followed()
     const QString outside = m_root->filePath(QStringLiteral("outside.stl"));
     write_file(outside, "outside");
     QVERIFY(QDir().mkpath(m_library + QStringLiteral("/implant")));
-    if (!QFile::link(outside, m_library + QStringLiteral("/implant/a.stl")))
-        QSKIP("cannot make a symbolic link here");
+    const QString no_link = make_file_link(outside, m_library + QStringLiteral("/implant/a.stl"));
+    if (!no_link.isEmpty())
+        QSKIP(qPrintable(no_link));
     write_zip(m_zip, {ZipMember::file("implant/a.stl", "new"), ZipMember::file("teeth/b.stl")});
 
     install_from_zip(m_zip, m_library);
@@ -509,7 +511,7 @@ void tst_Install::failures_data()
     const Tree folder_as_file{{"implant/a.stl/keep.txt", "keep"}};
     QTest::newRow("folder where a file must be written")
         << QList<ZipMember>{member} << Damage::None << folder_as_file << folder_as_file
-        << QStringList{"Cannot write", QDir::toNativeSeparators("outer/library/implant/a.stl"), "Is a directory"};
+        << QStringList{"Cannot write", QDir::toNativeSeparators("outer/library/implant/a.stl")};
     QTest::newRow("archive holds a file and a folder at one place: the later fails")
         << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", "new"), ZipMember::file("Lib/implant/a.stl/b.stl")}
         << Damage::None << old << Tree{{"implant/a.stl", "new"}, {"teeth/keep.stl", "keep"}}
@@ -520,7 +522,7 @@ void tst_Install::failures_data()
                             ZipMember::file("Lib/implant/b.stl", "other")}
         << Damage::None << old << Tree{{"implant/a.stl", "old bytes"}, {"implant/b.stl/c.stl", "new"},
                                        {"teeth/keep.stl", "keep"}}
-        << QStringList{"Cannot write", QDir::toNativeSeparators("outer/library/implant/b.stl"), "Is a directory"};
+        << QStringList{"Cannot write", QDir::toNativeSeparators("outer/library/implant/b.stl")};
 }
 
 void tst_Install::failures()

@@ -1,6 +1,7 @@
 #include "app_info.h"
 #include "drop_events.h"
 #include "drop_label.h"
+#include "file_links.h"
 #include "install_target.h"
 #include "main_window.h"
 #include "recorder_prompter.h"
@@ -139,6 +140,8 @@ private:
     QList<InstallTarget> detected;
     std::shared_ptr<RecorderPrompter> prompter;
     std::unique_ptr<MainWindow> window;
+    // why the link to a detected installation could not be made, if it could not
+    QString m_no_link;
 };
 
 void tst_MainWindow::initTestCase()
@@ -163,7 +166,7 @@ void tst_MainWindow::initTestCase()
     for (const char *rel : {"alpha/DentalCADApp/library", "gamma/DentalCADApp/library", "delta/ImplantPlanning/Library",
                             "zeta/DentalCADApp/library", "zeta/DentalCADApp/LIBRARY"})
         make_folder(installs(rel));
-    QVERIFY(QFile::link(installs("zeta"), installs("zeta-link")));
+    m_no_link = make_folder_link(installs("zeta"), installs("zeta-link"));
 }
 
 void tst_MainWindow::init()
@@ -435,6 +438,8 @@ void tst_MainWindow::manual_choice()
     QFETCH(int, current);
     QFETCH(QString, path);
     QFETCH(bool, refused);
+    if (chosen.contains(QStringLiteral("-link/")) && !m_no_link.isEmpty())
+        QSKIP(qPrintable(m_no_link));
 
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library")),
                  InstallTarget(KIND_EXOCAD, installs("zeta"), installs("zeta/DentalCADApp/library"))});

@@ -1,4 +1,5 @@
 #include "detection.h"
+#include "file_links.h"
 #include "install_target.h"
 
 #include <QDir>
@@ -7,18 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 using namespace qvn;
 
 namespace {
 
-enum class TreeResult { Ok, NoSymlinks, Failed };
+enum class TreeResult { Ok, NoLinks, Failed };
 
 // Builds a tree below base from entries: "a/b/" is a folder, "a/f" a file,
-// "a/l -> x/y" a symbolic link to the folder x/y of the same tree.
+// "a/l -> x/y" a link to the folder x/y of the same tree (a junction on
+// Windows).
 TreeResult make_tree(const QString &base, const QStringList &entries)
 {
     for (const QString &entry : entries) {
@@ -28,10 +28,8 @@ TreeResult make_tree(const QString &base, const QStringList &entries)
             const QString target = base + u'/' + entry.mid(arrow + 4);
             if (!QDir().mkpath(target) || !QDir().mkpath(QFileInfo(link).path()))
                 return TreeResult::Failed;
-            std::error_code error;
-            std::filesystem::create_directory_symlink(target.toStdU16String(), link.toStdU16String(), error);
-            if (error)
-                return TreeResult::NoSymlinks;
+            if (!make_folder_link(target, link).isEmpty())
+                return TreeResult::NoLinks;
         } else if (entry.endsWith(u'/')) {
             if (!QDir().mkpath(base + u'/' + entry))
                 return TreeResult::Failed;
@@ -52,8 +50,8 @@ TreeResult make_tree(const QString &base, const QStringList &entries)
         switch (make_tree(base, entries)) {                                                  \
         case TreeResult::Ok:                                                                 \
             break;                                                                           \
-        case TreeResult::NoSymlinks:                                                         \
-            QSKIP("symbolic links cannot be made here");                                     \
+        case TreeResult::NoLinks:                                                            \
+            QSKIP("folder links cannot be made here (Wine 8 makes neither junctions nor symbolic links)"); \
         case TreeResult::Failed:                                                             \
             QFAIL("the test tree could not be made");                                        \
         }                                                                                    \
@@ -569,8 +567,11 @@ void TstTargets::unreadable_folders_contribute_nothing()
                 QFile::setPermissions(path, permissions);
         }
     } guard{{unlistable, unsearchable}, restore};
-    QVERIFY(QFile::setPermissions(unlistable, QFileDevice::Permissions()));
-    QVERIFY(QFile::setPermissions(unsearchable, QFileDevice::Permissions()));
+    // on Windows Qt can only set the read-only attribute, which does not
+    // restrict listing; access lists are not enforced by Wine either
+    if (!QFile::setPermissions(unlistable, QFileDevice::Permissions())
+        || !QFile::setPermissions(unsearchable, QFileDevice::Permissions()))
+        QSKIP("this system cannot take a folder's permissions away through Qt");
     if (!QDir(unlistable).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()
         || QFileInfo::exists(unsearchable + "/DentalCADApp"))
         QSKIP("permissions do not restrict this user (root, or a file system without them)");
