@@ -17,8 +17,8 @@ namespace qvn {
 
 // The one open archive of an install, shared by its copy threads: their
 // calls into libzip take turns, their inflating does not. Members inflated
-// whole in memory draw their buffers from one budget, so more threads do
-// not mean more memory.
+// whole in memory draw their buffers from one budget, so more threads add
+// no more than a small streaming buffer each.
 class SharedArchive {
 public:
     // A member whose stored and inflated bytes together fit this is
