@@ -101,7 +101,7 @@ public:
             throw QvnError(QString::fromLocal8Bit(failure.what()));
         } catch (...) {
             throw QvnError(planned_member(m_archive.archive(), m_plan, position).name
-                           + QStringLiteral(": the copy failed for a reason no one described"));
+                           + QStringLiteral(": the copy stopped on an unexpected failure"));
         }
     }
 

@@ -25,7 +25,7 @@ void InstallWorker::run()
         return;
     } catch (...) {
         // whatever escapes, the window must hear of it and leave its busy state
-        emit error(QStringLiteral("The installation failed for a reason no one described."));
+        emit error(QStringLiteral("The installation stopped on an unexpected failure."));
         return;
     }
     emit finished();
