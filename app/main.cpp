@@ -11,8 +11,9 @@ int main(int argc, char *argv[])
     qvn::pin_local_time_zone();
     QApplication app(argc, argv);
 
+    // a file beside the program wins, where the packaging puts one
     const QString icon_path = qvn::resource_path(qvn::ICON_REL_PATH);
-    const QIcon icon = QFileInfo::exists(icon_path) ? QIcon(icon_path) : QIcon();
+    const QIcon icon(QFileInfo::exists(icon_path) ? icon_path : qvn::EMBEDDED_ICON_PATH);
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 

@@ -1,5 +1,6 @@
 #include "archive_layout.h"
 
+#include "categories.h"
 #include "code_point.h"
 
 #include <QSet>
@@ -94,7 +95,11 @@ QString detect_zip_root_prefix(const ZipArchive &archive)
             return QString();
         only_is_also_a_file = only_is_also_a_file || !head.more;
     }
-    return only_is_also_a_file ? QString() : only;
+    // a lone category folder is content, not a wrapper around it: its files
+    // belong in that category's folder of the library
+    if (only_is_also_a_file || is_category_folder(only))
+        return QString();
+    return only;
 }
 
 QStringList list_zip_level1_folders(const ZipArchive &archive, const QString &root_prefix)

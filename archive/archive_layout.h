@@ -11,7 +11,8 @@ namespace qvn {
 
 QString _norm_zip(const QString &name);
 
-// Empty, or the name of the archive's single top-level folder.
+// Empty, or the name of the archive's single top-level folder unless that
+// folder is one of the host library's categories.
 QString detect_zip_root_prefix(const ZipArchive &archive);
 
 QStringList list_zip_level1_folders(const ZipArchive &archive, const QString &root_prefix);

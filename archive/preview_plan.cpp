@@ -1,35 +1,13 @@
 #include "preview_plan.h"
 
 #include "archive_layout.h"
+#include "categories.h"
 
 #include <QSet>
 
 namespace qvn {
 
 namespace {
-
-// The host library's own categories, in the order their tabs appear.
-const QList<PreviewPair> FIXED_CATEGORIES = {
-    {QStringLiteral("implant"), QStringLiteral("implant")},
-    {QStringLiteral("surgicalguide"), QStringLiteral("surgicalguide")},
-    {QStringLiteral("attachments"), QStringLiteral("attachments")},
-    {QStringLiteral("teeth"), QStringLiteral("teeth")},
-    {QStringLiteral("articulator"), QStringLiteral("articulator")},
-    {QStringLiteral("bar"), QStringLiteral("bar")},
-    {QStringLiteral("bolts"), QStringLiteral("bolts")},
-    {QStringLiteral("retentions"), QStringLiteral("retentions")},
-    {QStringLiteral("orthO"), QStringLiteral("ortho")},
-    {QStringLiteral("prosthetictoothsets"), QStringLiteral("prosthetictoothsets")},
-    {QStringLiteral("prosthetictoothpresets"), QStringLiteral("prosthetictoothpresets")},
-};
-
-const QStringList EXOCAD_MODELCREATOR_PATHS = {
-    QStringLiteral("modelcreator/implants"),
-    QStringLiteral("modelcreator/attachments"),
-    QStringLiteral("modelcreator/plates"),
-};
-
-const QString MODELCREATOR = QStringLiteral("modelcreator");
 
 QString plan_key(const QString &sub_path)
 {

@@ -42,6 +42,8 @@ public:
     FileSource(const FileSource &) = delete;
     FileSource &operator=(const FileSource &) = delete;
 
+    std::uint64_t file_size() const { return m_file.size(); }
+
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
         auto *source = static_cast<FileSource *>(state);
@@ -149,9 +151,10 @@ private:
     zip_error_t m_error;
 };
 
-zip_t *open_read_only(const QString &path)
+zip_t *open_read_only(const QString &path, std::uint64_t &file_size)
 {
     auto *state = new FileSource(path);
+    file_size = state->file_size();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_function_create(&FileSource::callback, state, &error);
@@ -170,9 +173,9 @@ zip_t *open_read_only(const QString &path)
 
 } // namespace
 
-ZipArchive::ZipArchive(const QString &path)
+ZipArchive::ZipArchive(const QString &path) : m_path(path)
 {
-    m_zip = open_read_only(path);
+    m_zip = open_read_only(path, m_file_size);
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     m_names.reserve(count);
     m_normalised_names.reserve(count);

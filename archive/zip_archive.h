@@ -33,8 +33,14 @@ public:
 
     std::uint64_t member_count() const;
     zip *handle() const { return m_zip; }
+    // the path it was opened from, for descriptions
+    const QString &path() const { return m_path; }
+    // the size of the file as it was opened
+    std::uint64_t file_size() const { return m_file_size; }
 
 private:
+    QString m_path;
+    std::uint64_t m_file_size = 0;
     zip *m_zip = nullptr;
     QStringList m_names;
     QStringList m_normalised_names;

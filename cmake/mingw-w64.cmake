@@ -36,8 +36,11 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest runs every test executable under Wine
-find_program(QVN_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(QVN_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QVN_WINE})
+# ctest runs every test executable under Wine (not wanted while building
+# the dependencies themselves)
+if(NOT QVN_NO_EMULATOR)
+    find_program(QVN_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+    if(QVN_WINE)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${QVN_WINE})
+    endif()
 endif()

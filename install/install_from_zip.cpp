@@ -1,10 +1,14 @@
 #include "install_from_zip.h"
 
 #include "copy_member.h"
+#include "existing_files.h"
+#include "folder_links.h"
+#include "install_outcome_text.h"
 #include "install_plan.h"
 #include "make_folder.h"
 #include "member_data.h"
 #include "qvn_error.h"
+#include "temp_file.h"
 #include "whole_inflater.h"
 
 #include <QDir>
@@ -72,6 +76,10 @@ public:
                 }
                 if (wait_for_earlier(position)) {
                     const PlannedMember member = planned_member(m_archive.archive(), m_plan, position);
+                    if (!member.refusal.isEmpty())
+                        throw QvnError(member.refusal);
+                    // opening the data first refuses encrypted and
+                    // unsupported members before any folder or file is made
                     MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
                     copy_member(member, data, abandon, created_folders);
                 }
@@ -154,15 +162,21 @@ private:
 
 } // namespace
 
-void install_from_archive(const ZipArchive &archive, const QString &target_library, int threads)
+InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads)
 {
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
         throw QvnError(QStringLiteral("No library folder given"));
+    // libzip opens a file of 0 bytes as an archive without members
+    if (archive.file_size() == 0)
+        throw QvnError(nothing_to_install_text(archive.path(), 0, {}));
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    const InstallPlan plan = plan_install(archive, library);
+    InstallPlan plan = plan_install(archive, library);
     if (plan.size() == 0)
-        return;
+        throw QvnError(nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()), plan.skipped));
+    const QStringList folders = refuse_members_behind_outside_links(archive, plan);
+    mark_replaced_files(archive, plan, folders);
+    remove_stale_temp_files(folders);
 
     const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
     ParallelCopy copy(archive, plan, count);
@@ -179,12 +193,14 @@ void install_from_archive(const ZipArchive &archive, const QString &target_libra
         copy.work(0);
     }
     copy.finish();
+    const auto replaced = std::count(plan.replaces.cbegin(), plan.replaces.cend(), true);
+    return {plan.size() - replaced, replaced, plan.skipped};
 }
 
-void install_from_zip(const QString &zip_path, const QString &target_library)
+InstallReport install_from_zip(const QString &zip_path, const QString &target_library)
 {
     const ZipArchive archive = open_for_install(zip_path);
-    install_from_archive(archive, target_library, QThread::idealThreadCount());
+    return install_from_archive(archive, target_library, QThread::idealThreadCount());
 }
 
 } // namespace qvn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "install_report.h"
 #include "zip_archive.h"
 
 #include <QString>
@@ -7,12 +8,14 @@
 namespace qvn {
 
 // Copies every file of the archive below its root prefix into target_library,
-// replacing files of the same name. Throws QvnError on the first failure.
-void install_from_zip(const QString &zip_path, const QString &target_library);
+// replacing files of the same name; members with unsafe names are left out
+// and listed in the report. Throws QvnError on the first failure, and when
+// no file of the archive can be installed (then nothing is written).
+InstallReport install_from_zip(const QString &zip_path, const QString &target_library);
 
 // The same copy from an archive the caller opened, on `threads` threads that
 // all read through it: install_from_zip opens the archive once and passes
 // the machine's thread count.
-void install_from_archive(const ZipArchive &archive, const QString &target_library, int threads);
+InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads);
 
 } // namespace qvn

@@ -9,14 +9,15 @@
 namespace qvn {
 
 InstallWorker::InstallWorker(QString zip_path, InstallTarget target, QObject *parent)
-    : QObject(parent), zip_path(std::move(zip_path)), target(std::move(target))
+    : QObject(parent), m_zip_path(std::move(zip_path)), m_target(std::move(target))
 {
 }
 
 void InstallWorker::run()
 {
+    InstallReport report;
     try {
-        install_from_zip(zip_path, target.library_path());
+        report = install_from_zip(m_zip_path, m_target.library_path());
     } catch (const QvnError &failure) {
         emit error(failure.description());
         return;
@@ -28,7 +29,7 @@ void InstallWorker::run()
         emit error(QStringLiteral("The installation stopped on an unexpected failure."));
         return;
     }
-    emit finished();
+    emit finished(report);
 }
 
 } // namespace qvn

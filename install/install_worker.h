@@ -1,5 +1,6 @@
 #pragma once
 
+#include "install_report.h"
 #include "install_target.h"
 
 #include <QObject>
@@ -13,15 +14,16 @@ class InstallWorker : public QObject {
 public:
     InstallWorker(QString zip_path, InstallTarget target, QObject *parent = nullptr);
 
-    const QString zip_path;
-    const InstallTarget target;
-
 public slots:
     void run();
 
 signals:
-    void finished();
+    void finished(const qvn::InstallReport &report);
     void error(const QString &message);
+
+private:
+    const QString m_zip_path;
+    const InstallTarget m_target;
 };
 
 } // namespace qvn

@@ -1,12 +1,12 @@
 #include "make_folder.h"
 
+#include "file_entry.h"
 #include "qvn_error.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 namespace qvn {
@@ -28,8 +28,10 @@ void make_folder(const QString &folder, QStringList &created)
     QStringList missing;
     for (QString path = folder;;) {
         std::error_code error;
-        const auto status = std::filesystem::status(QFileInfo(path).filesystemFilePath(), error);
-        if (status.type() == std::filesystem::file_type::not_found) {
+        const EntryKind kind = entry_kind(path, error);
+        if (error)
+            fail(folder, error);
+        if (kind == EntryKind::Missing) {
             missing.prepend(path);
             const QString parent = QFileInfo(path).path();
             if (parent == path)
@@ -37,16 +39,15 @@ void make_folder(const QString &folder, QStringList &created)
             path = parent;
             continue;
         }
-        if (error)
-            fail(folder, error);
-        if (status.type() != std::filesystem::file_type::directory)
+        // a link was checked before the copy began: it leads inside
+        if (kind == EntryKind::Other)
             fail(folder, std::make_error_code(std::errc::not_a_directory));
         break;
     }
     for (const QString &path : missing) {
         std::error_code error;
         // false without an error: another thread made it just now
-        if (std::filesystem::create_directory(QFileInfo(path).filesystemFilePath(), error))
+        if (create_folder(path, error))
             created.append(path);
         else if (error)
             fail(folder, error);

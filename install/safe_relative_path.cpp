@@ -1,29 +1,10 @@
 #include "safe_relative_path.h"
 
+#include "windows_names.h"
+
 #include <QStringList>
 
 namespace qvn {
-
-namespace {
-
-bool names_drive(const QString &first_component)
-{
-    return first_component.size() >= 2 && first_component.at(1) == u':'
-        && first_component.at(0).isLetter() && first_component.at(0).unicode() < 0x80;
-}
-
-// Windows drops trailing dots and spaces from a name, so ".. " or "..."
-// could end up meaning ".." there.
-bool only_dots_and_spaces(const QString &component)
-{
-    for (const QChar c : component) {
-        if (c != u'.' && c != u' ')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<QString> _safe_relative_path(const QString &relative)
 {
@@ -33,9 +14,9 @@ std::optional<QString> _safe_relative_path(const QString &relative)
         return std::nullopt;
 
     QStringList kept;
+    // every name is checked, not only those left after folding: "C:" or
+    // "x.stl:stream" is refused wherever it stands
     const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
-    if (names_drive(components.first()))
-        return std::nullopt;
     for (const QString &component : components) {
         if (component == u".")
             continue;
@@ -45,7 +26,7 @@ std::optional<QString> _safe_relative_path(const QString &relative)
             kept.removeLast();
             continue;
         }
-        if (only_dots_and_spaces(component))
+        if (windows_refuses_name(component))
             return std::nullopt;
         kept.append(component);
     }

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need,
-# only when one is missing.
+# only when one is missing. With --windows, also what the Windows
+# cross-build and its tests under Wine need.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libzip-dev libdeflate-dev
+packages=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libzip-dev libdeflate-dev
           zipcmp zipmerge ziptool zip unzip libarchive-tools time
           clang libclang-rt-14-dev python3)
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+               qt6-base-dev-tools wine64 fonts-wine xvfb xauth zstd dpkg-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

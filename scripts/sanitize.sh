@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 
 # unoptimised: it builds in half the time, and the tests and one minute of
 # fuzzing are short either way
-cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQVN_FUZZ=ON >/dev/null
+. scripts/compiler-cache.sh
+cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQVN_FUZZ=ON \
+    "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
-# With --sanitize, implied when CI is set, it then runs scripts/sanitize.sh:
-# every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and each fuzz target for 60 seconds.
+# Installs what is missing, builds, and runs every test: on Linux, then the
+# Windows build's under Wine (scripts/test-windows.sh).
+# With --sanitize, implied when CI is set, it also runs scripts/sanitize.sh
+# between the two: every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +22,4 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 if [ -n "$sanitize" ]; then
     scripts/sanitize.sh
 fi
+scripts/test-windows.sh

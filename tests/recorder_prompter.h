@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 // Answers the window's dialogs from prepared answers and records every box
@@ -17,11 +18,14 @@ public:
         QWidget *parent;
         QString title;  // the caption for dialogs
         QString text;   // the filter for the open-file dialog
+        QString details = {};
     };
 
     QList<Call> calls;
     // one answer per dialog, in order; none left means the dialog is cancelled
     QList<std::optional<QString>> answers;
+    // runs while a box is open, before its OK
+    std::function<void()> while_box_shows;
 
     std::optional<QString> open_file(QWidget *parent, const QString &caption, const QString &filter) override
     {
@@ -38,16 +42,19 @@ public:
     void warning(QWidget *parent, const QString &title, const QString &text) override
     {
         calls.append({QStringLiteral("warning"), parent, title, text});
+        box_shows();
     }
 
     void information(QWidget *parent, const QString &title, const QString &text) override
     {
         calls.append({QStringLiteral("information"), parent, title, text});
+        box_shows();
     }
 
-    void critical(QWidget *parent, const QString &title, const QString &text) override
+    void critical(QWidget *parent, const QString &title, const QString &text, const QString &details) override
     {
-        calls.append({QStringLiteral("critical"), parent, title, text});
+        calls.append({QStringLiteral("critical"), parent, title, text, details});
+        box_shows();
     }
 
     // the boxes shown, without the dialogs
@@ -62,6 +69,12 @@ public:
     }
 
 private:
+    void box_shows()
+    {
+        if (while_box_shows)
+            while_box_shows();
+    }
+
     std::optional<QString> next_answer()
     {
         if (answers.isEmpty())

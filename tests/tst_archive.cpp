@@ -161,8 +161,16 @@ void tst_Archive::root_prefix_data()
 
     QTest::newRow("wrapper folder") << QByteArrayList{"Lib/implant/a.stl", "Lib/teeth/b.stl"} << "Lib";
     QTest::newRow("categories at top level") << QByteArrayList{"implant/a.stl", "teeth/b.stl"} << "";
-    QTest::newRow("single category folder is the wrapper")
-        << QByteArrayList{"implant/a.stl", "implant/b.stl"} << "implant";
+    QTest::newRow("single category folder is no wrapper")
+        << QByteArrayList{"implant/a.stl", "implant/b.stl"} << "";
+    QTest::newRow("single category folder in other letter case is no wrapper")
+        << QByteArrayList{"Teeth/a.stl", "Teeth/sub/b.stl"} << "";
+    QTest::newRow("single modelcreator folder is no wrapper")
+        << QByteArrayList{"ModelCreator/plates/p.stl"} << "";
+    QTest::newRow("single folder of another name is the wrapper")
+        << QByteArrayList{"Nobel/a.stl", "Nobel/b.stl"} << "Nobel";
+    QTest::newRow("folder named like a category's sub-folder is the wrapper")
+        << QByteArrayList{"plates/implant/a.stl"} << "plates";
     QTest::newRow("directory entry beside the wrapper")
         << QByteArrayList{"Lib/implant/a.stl", "Extra/"} << "Lib";
     QTest::newRow("files at top level") << QByteArrayList{"a.stl", "b.stl"} << "";

@@ -4,8 +4,12 @@
 #include "recorder_prompter.h"
 
 #include <QDragEnterEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -26,23 +30,27 @@ private slots:
     void drop_data();
     void drop();
     void empty_url_list_is_ignored();
+    void warning_box_keeps_its_own_look();
 
 private:
     RecorderPrompter prompter;
     QStringList dropped;
-    std::unique_ptr<DropLabel> label;
+    // the window around the zone, over which its boxes appear
+    std::unique_ptr<QWidget> window;
+    DropLabel *label = nullptr;
 };
 
 void tst_DropLabel::init()
 {
     prompter = RecorderPrompter();
     dropped.clear();
-    label = std::make_unique<DropLabel>([this](const QString &path) { dropped.append(path); }, prompter);
+    window = std::make_unique<QWidget>();
+    label = new DropLabel([this](const QString &path) { dropped.append(path); }, prompter, window.get());
 }
 
 void tst_DropLabel::cleanup()
 {
-    label.reset();
+    window.reset();
 }
 
 void tst_DropLabel::path_suffix_rule_data()
@@ -95,12 +103,12 @@ void tst_DropLabel::drag_enter()
         data.setText(QStringLiteral("/data/a.zip"));
     QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     event.setAccepted(false);
-    QApplication::sendEvent(label.get(), &event);
+    QApplication::sendEvent(label, &event);
     QCOMPARE(event.isAccepted(), accepted);
 
     // an accepted drag makes the label Qt's drop target until the drag leaves
     QDragLeaveEvent leave;
-    QApplication::sendEvent(label.get(), &leave);
+    QApplication::sendEvent(label, &leave);
 }
 
 void tst_DropLabel::drop_data()
@@ -124,14 +132,18 @@ void tst_DropLabel::drop()
     QFETCH(QList<QUrl>, urls);
     QFETCH(QString, handed_on);
 
-    drop_urls(label.get(), urls);
+    drop_urls(label, urls);
+    // the drop has returned to the dragging program before anything happens
+    QVERIFY(dropped.isEmpty());
+    QVERIFY(prompter.calls.isEmpty());
+    QCoreApplication::processEvents();
 
     if (handed_on.isEmpty()) {
         QVERIFY(dropped.isEmpty());
         QCOMPARE(prompter.calls.size(), 1);
         const RecorderPrompter::Call &warning = prompter.calls.first();
         QCOMPARE(warning.kind, QStringLiteral("warning"));
-        QCOMPARE(warning.parent, label.get());
+        QCOMPARE(warning.parent, window.get());
         QCOMPARE(warning.title, QStringLiteral("Invalid file"));
         QCOMPARE(warning.text, QStringLiteral("Please drop a .zip file."));
     } else {
@@ -142,9 +154,48 @@ void tst_DropLabel::drop()
 
 void tst_DropLabel::empty_url_list_is_ignored()
 {
-    drop_urls(label.get(), {});
+    drop_urls(label, {});
+    QCoreApplication::processEvents();
     QVERIFY(dropped.isEmpty());
     QVERIFY(prompter.calls.isEmpty());
+}
+
+void tst_DropLabel::warning_box_keeps_its_own_look()
+{
+    QtPrompter real;
+    QWidget host;
+    auto *zone = new DropLabel([](const QString &) {}, real, &host);
+    host.show();
+
+    QWidget *parent = nullptr;
+    QList<int> font_sizes;
+    QList<QMargins> margins;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        closer.stop();
+        parent = box->parentWidget();
+        for (const QLabel *part : box->findChildren<QLabel *>()) {
+            font_sizes.append(part->font().pixelSize());
+            margins.append(part->contentsMargins());
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    drop_urls(zone, {QUrl::fromLocalFile("/data/notes.txt")});
+    QTRY_VERIFY(parent);
+
+    QVERIFY(!font_sizes.isEmpty());
+    // the zone's 16 px text, 2 px frame and 26 px padding stay in the zone
+    for (int size : font_sizes)
+        QVERIFY(size != 16);
+    for (const QMargins &around : margins)
+        QCOMPARE(around, QMargins());
+    QCOMPARE(zone->contentsMargins(), QMargins(28, 28, 28, 28));
+    QCOMPARE(parent, &host);
 }
 
 QTEST_MAIN(tst_DropLabel)

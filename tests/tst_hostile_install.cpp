@@ -73,11 +73,6 @@ bool folds_case(const QString &folder)
     return folds;
 }
 
-bool is_temp_name(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    return name.startsWith(TEMP_NAME_PREFIX) && name.endsWith(TEMP_NAME_SUFFIX);
-}
 
 } // namespace
 
@@ -143,7 +138,7 @@ void tst_HostileInstall::copy()
     const Tree after = read_tree(m_library);
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const QString &path = it.key();
-        QVERIFY2(!is_temp_name(path) || archive.written.contains(path),
+        QVERIFY2(!is_temp_name(QFileInfo(path).fileName()) || archive.written.contains(path),
                  qPrintable(QStringLiteral("temporary file left behind: ") + path));
         const bool untouched = archive.before.contains(path) && archive.before.value(path) == it.value();
         const bool complete = archive.written.contains(path) && archive.written.value(path) == it.value();

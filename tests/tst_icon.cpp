@@ -1,20 +1,31 @@
+#include "resource_path.h"
+
 #include <QIcon>
 #include <QImageReader>
 #include <QTest>
 
 #include <algorithm>
 
-// The program looks for its icon beside its own executable.
+// The program looks for its icon beside its own executable, and falls back
+// on the copy compiled into it.
 class tst_Icon : public QObject {
     Q_OBJECT
 
 private slots:
-    void icon_beside_the_program_has_every_windows_size();
+    void icon_has_every_windows_size_data();
+    void icon_has_every_windows_size();
 };
 
-void tst_Icon::icon_beside_the_program_has_every_windows_size()
+void tst_Icon::icon_has_every_windows_size_data()
 {
-    const QString path = QStringLiteral(QVN_INSTALLER_DIR "/assets/qvn.ico");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("beside the program") << QStringLiteral(QVN_INSTALLER_DIR "/assets/qvn.ico");
+    QTest::newRow("compiled in") << qvn::EMBEDDED_ICON_PATH;
+}
+
+void tst_Icon::icon_has_every_windows_size()
+{
+    QFETCH(QString, path);
     QImageReader reader(path);
     QList<int> sizes;
     for (int i = 0; i < reader.imageCount(); ++i) {

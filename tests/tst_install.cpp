@@ -1,10 +1,16 @@
+#include "file_entry.h"
 #include "file_links.h"
 #include "install_from_zip.h"
+#include "install_outcome_text.h"
+#include "install_plan.h"
 #include "install_target.h"
 #include "install_worker.h"
 #include "qvn_error.h"
 #include "replace_file.h"
+#include "long_path.h"
 #include "safe_relative_path.h"
+#include "temp_file.h"
+#include "write_order.h"
 #include "zip_fixture.h"
 
 #include <QDir>
@@ -28,13 +34,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <thread>
+#endif
 
 using namespace qvn;
 
 // Relative path with '/' separators -> content of every file below a folder.
 using Tree = QMap<QString, QByteArray>;
+// link -> the folder it leads to
+using Links = QMap<QString, QString>;
 
-enum class Damage { None, Missing, NotZip, CutShort, FlipData, LzmaMethod, ZstdMethod, SizeTooSmall, SizeTooLarge };
+enum class Damage { None, Missing, Emptied, NotZip, CutShort, FlipData, LzmaMethod, ZstdMethod, SizeTooSmall, SizeTooLarge };
 Q_DECLARE_METATYPE(Damage)
 
 // What happens to the file at the archive's path once the copy opened it.
@@ -119,6 +132,10 @@ void damage(const QString &path, Damage kind)
     case Damage::Missing:
         QFile::remove(path);
         break;
+    case Damage::Emptied:
+        QFile::remove(path);
+        write_file(path, "");
+        break;
     case Damage::NotZip:
         QFile::remove(path);
         write_file(path, "these are notes about implants, not an archive\n");
@@ -184,6 +201,28 @@ private slots:
     void existing_symbolic_link_replaced_not_followed();
     void new_files_get_ordinary_permissions();
 
+    void report_data();
+    void report();
+    void outcome_text_data();
+    void outcome_text();
+    void write_order_data();
+    void write_order();
+    void deep_names_grow_the_plan_linearly();
+
+    void extended_length_path_data();
+    void extended_length_path();
+    void long_destination_installs();
+
+    void resolved_path_data();
+    void resolved_path();
+    void folder_links_data();
+    void folder_links();
+
+    void stale_temp_files_removed_held_ones_kept();
+    void read_only_file_not_replaced();
+    void file_held_by_another_program_data();
+    void file_held_by_another_program();
+
     void failures_data();
     void failures();
     void earliest_failure_reported_after_everything_before_it();
@@ -223,7 +262,8 @@ void tst_Install::safe_relative_path_data()
     QTest::newRow("a/../b stays inside at b") << "a/../b" << "b";
     QTest::newRow("climb back into a folder") << "implant/x/../../teeth/b.stl" << "teeth/b.stl";
     QTest::newRow("names with dots kept") << "teeth/..b.stl" << "teeth/..b.stl";
-    QTest::newRow("colon after the first component kept") << "teeth/a:b.stl" << "teeth/a:b.stl";
+    QTest::newRow("names Windows allows") << "teeth/con-x.stl/COM10/lpt/nul_a.stl/.hidden/a b.c d"
+                                          << "teeth/con-x.stl/COM10/lpt/nul_a.stl/.hidden/a b.c d";
 
     QTest::newRow("empty") << "" << REFUSED;
     QTest::newRow("white space only") << "  \t" << REFUSED;
@@ -243,6 +283,32 @@ void tst_Install::safe_relative_path_data()
     QTest::newRow("bare lower-case drive") << "c:" << REFUSED;
     QTest::newRow("dot-dot with a trailing space") << ".. /x" << REFUSED;
     QTest::newRow("three dots") << ".../x" << REFUSED;
+    QTest::newRow("colon after the first component") << "teeth/a:b.stl" << REFUSED;
+    QTest::newRow("NTFS stream") << "implant/a.stl:evil" << REFUSED;
+    QTest::newRow("NTFS index stream") << "implant/x::$INDEX_ALLOCATION/a.stl" << REFUSED;
+    QTest::newRow("drive after a dot") << "./C:/x.stl" << REFUSED;
+    QTest::newRow("drive-relative after a dot") << "./C:x.stl" << REFUSED;
+    QTest::newRow("drive after folding") << "implant/../c:\\x.stl" << REFUSED;
+    QTest::newRow("device name alone") << "implant/CON" << REFUSED;
+    QTest::newRow("device name in lower case with extension") << "implant/nul.stl" << REFUSED;
+    QTest::newRow("device name in mixed case as a folder") << "Aux/a.stl" << REFUSED;
+    QTest::newRow("port with extension") << "teeth/com1.txt" << REFUSED;
+    QTest::newRow("port zero") << "teeth/LPT0" << REFUSED;
+    QTest::newRow("printer with spaces before the extension") << "teeth/prn  .stl" << REFUSED;
+    QTest::newRow("device name with trailing dot") << "teeth/nul." << REFUSED;
+    QTest::newRow("superscript port") << QStringLiteral("teeth/COM\u00b9.stl") << REFUSED;
+    QTest::newRow("superscript printer port") << QStringLiteral("teeth/lpt\u00b3") << REFUSED;
+    QTest::newRow("less-than") << "teeth/a<b.stl" << REFUSED;
+    QTest::newRow("greater-than") << "teeth/a>b.stl" << REFUSED;
+    QTest::newRow("double quote") << "teeth/a\"b.stl" << REFUSED;
+    QTest::newRow("pipe") << "teeth/a|b.stl" << REFUSED;
+    QTest::newRow("question mark") << "teeth/a?.stl" << REFUSED;
+    QTest::newRow("asterisk") << "teeth/*.stl" << REFUSED;
+    QTest::newRow("control character") << QStringLiteral("teeth/a\u0001.stl") << REFUSED;
+    QTest::newRow("unit separator") << QStringLiteral("teeth/a\u001f.stl") << REFUSED;
+    QTest::newRow("name ending in a dot") << "implant/a.stl." << REFUSED;
+    QTest::newRow("folder ending in a space") << "implant /a.stl" << REFUSED;
+    QTest::newRow("name longer than NTFS allows") << "teeth/" + QString(256, u'a') << REFUSED;
 }
 
 void tst_Install::safe_relative_path()
@@ -287,9 +353,14 @@ void tst_Install::lands_data()
         << two;
     QTest::newRow("archive without wrapper folder")
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl")} << Tree{} << two;
-    QTest::newRow("single top-level folder counts as the wrapper")
-        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("implant/b.stl")} << Tree{}
+    QTest::newRow("single top-level folder of another name counts as the wrapper")
+        << QList<ZipMember>{ZipMember::file("Nobel/a.stl"), ZipMember::file("Nobel/b.stl")} << Tree{}
         << Tree{{"a.stl", "x"}, {"b.stl", "x"}};
+    QTest::newRow("single category folder is no wrapper")
+        << QList<ZipMember>{ZipMember::file("implant/s1.bin"), ZipMember::file("implant/nobel/s2.bin")} << Tree{}
+        << Tree{{"implant/s1.bin", "x"}, {"implant/nobel/s2.bin", "x"}};
+    QTest::newRow("single category folder in capitals is no wrapper")
+        << QList<ZipMember>{ZipMember::file("TEETH/a.stl")} << Tree{} << Tree{{"TEETH/a.stl", "x"}};
     QTest::newRow("backslash names land like slash names")
         << QList<ZipMember>{ZipMember::file("Lib\\implant\\a.stl"), ZipMember::file("Lib\\teeth\\b.stl")} << Tree{}
         << two;
@@ -300,9 +371,6 @@ void tst_Install::lands_data()
     QTest::newRow("existing file replaced by an empty member")
         << QList<ZipMember>{ZipMember::file("implant/a.stl", ""), ZipMember::file("teeth/b.stl")}
         << Tree{{"implant/a.stl", "old"}} << Tree{{"implant/a.stl", ""}, {"teeth/b.stl", "x"}};
-    QTest::newRow("empty archive writes nothing") << QList<ZipMember>{} << Tree{} << Tree{};
-    QTest::newRow("archive of folders only writes nothing")
-        << QList<ZipMember>{{"Lib/", {}}, {"Lib/implant/", {}}} << Tree{} << Tree{};
     QTest::newRow("stored empty folders are not created")
         << QList<ZipMember>{{"Lib/empty/", {}}, ZipMember::file("Lib/implant/a.stl"), {"Lib/teeth/", {}}}
         << Tree{} << Tree{{"implant/a.stl", "x"}};
@@ -314,6 +382,19 @@ void tst_Install::lands_data()
     QTest::newRow("drive names skipped, the rest written")
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("C:/x.stl"),
                             ZipMember::file("C:x.stl"), ZipMember::file("c:\\y.stl"), ZipMember::file("teeth/b.stl")}
+        << Tree{} << two;
+    QTest::newRow("drive names after folding skipped, the rest written")
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("./C:/x.stl"),
+                            ZipMember::file("./C:x.stl"), ZipMember::file("implant/../c:\\x.stl"),
+                            ZipMember::file("teeth/b.stl")}
+        << Tree{} << two;
+    QTest::newRow("names Windows refuses skipped, the rest written")
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("implant/nul.stl"),
+                            ZipMember::file("Aux/x.stl"), ZipMember::file("teeth/com1.txt"),
+                            ZipMember::file("implant/a.stl:evil"), ZipMember::file("implant/x::$INDEX_ALLOCATION"),
+                            ZipMember::file("implant/a.stl."), ZipMember::file("implant /a.stl"),
+                            ZipMember::file("teeth/a?.stl"), ZipMember::file("teeth/a|b.stl"),
+                            ZipMember::file("teeth/b.stl")}
         << Tree{} << two;
     QTest::newRow("absolute and server names skipped, the rest written")
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("/x.stl"),
@@ -437,7 +518,7 @@ void tst_Install::existing_symbolic_link_replaced_not_followed()
 void tst_Install::new_files_get_ordinary_permissions()
 {
 #ifdef Q_OS_UNIX
-    write_zip(m_zip, {ZipMember::file("implant/a.stl")});
+    write_zip(m_zip, {ZipMember::file("Lib/a.stl")});
     write_file(m_library + QStringLiteral("/b.stl"), "made like any new file");
     install_from_zip(m_zip, m_library);
     // a temporary file is private to its owner; the installed one must not be
@@ -445,6 +526,366 @@ void tst_Install::new_files_get_ordinary_permissions()
              QFile::permissions(m_library + QStringLiteral("/b.stl")));
 #else
     QSKIP("file modes are a POSIX matter");
+#endif
+}
+
+void tst_Install::report_data()
+{
+    QTest::addColumn<QList<ZipMember>>("members");
+    QTest::addColumn<Tree>("before");
+    QTest::addColumn<InstallReport>("report");
+
+    QTest::newRow("new files written")
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl")} << Tree{}
+        << InstallReport{2, 0, {}};
+    QTest::newRow("existing file replaced, counted apart")
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl")}
+        << Tree{{"implant/a.stl", "old"}} << InstallReport{1, 1, {}};
+    QTest::newRow("unsafe members listed as stored, in stored order")
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("..\\x.stl"),
+                            ZipMember::file("teeth/nul.stl"), ZipMember::file("teeth/b.stl")}
+        << Tree{} << InstallReport{2, 0, {"..\\x.stl", "teeth/nul.stl"}};
+}
+
+void tst_Install::report()
+{
+    QFETCH(QList<ZipMember>, members);
+    QFETCH(Tree, before);
+    QFETCH(InstallReport, report);
+    write_zip(m_zip, members);
+    write_tree(m_library, before);
+    const InstallReport got = install_from_zip(m_zip, m_library);
+    QCOMPARE(got.written, report.written);
+    QCOMPARE(got.replaced, report.replaced);
+    QCOMPARE(got.skipped, report.skipped);
+}
+
+void tst_Install::outcome_text_data()
+{
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString why = QStringLiteral("not installed (names not allowed on Windows or leading outside the library):");
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.append(QStringLiteral("../%1.stl").arg(i));
+
+    QTest::newRow("nothing skipped") << QStringList{} << QStringList{};
+    QTest::newRow("one skipped")
+        << QStringList{"../x.stl"} << QStringList{"1 file " + why, "../x.stl"};
+    QTest::newRow("ten skipped: all named")
+        << twelve.first(10) << QStringList{"10 files " + why} + twelve.first(10);
+    QTest::newRow("twelve skipped: ten named, the rest counted")
+        << twelve
+        << QStringList{"12 files " + why} + twelve.first(10)
+               + QStringList{QStringLiteral("\u2026 and 2 more")};
+    QTest::newRow("a very long name is shortened in its middle")
+        << QStringList{"implant/" + QString(200, u'a') + "/x.stl"}
+        << QStringList{"1 file " + why,
+                       "implant/" + QString(51, u'a') + QStringLiteral("\u2026") + QString(53, u'a') + "/x.stl"};
+}
+
+void tst_Install::outcome_text()
+{
+    QFETCH(QStringList, skipped);
+    QFETCH(QStringList, lines);
+    QCOMPARE(skipped_text(skipped).split(u'\n', Qt::SkipEmptyParts), lines);
+}
+
+void tst_Install::write_order_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QList<qsizetype>>("waits_of_last");
+
+    QTest::newRow("unrelated files wait for nothing") << QStringList{"a/x", "b/y", "a/z"} << QList<qsizetype>{};
+    QTest::newRow("same file waits for the earlier writer") << QStringList{"a/x", "b/y", "a/x"}
+                                                            << QList<qsizetype>{0};
+    QTest::newRow("same file in other letter case") << QStringList{"a/X", "A/x"} << QList<qsizetype>{0};
+    QTest::newRow("file where a folder was written waits for every writer below it")
+        << QStringList{"a/x", "a/y/z", "b", "a"} << QList<qsizetype>{0, 1};
+    QTest::newRow("folder where a file was written waits for that writer") << QStringList{"a", "b", "a/x/y"}
+                                                                          << QList<qsizetype>{0};
+    QTest::newRow("a second file over a folder waits for the first and those since")
+        << QStringList{"a/x", "a", "a/y", "a"} << QList<qsizetype>{1, 2};
+}
+
+void tst_Install::write_order()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QList<qsizetype>, waits_of_last);
+    WriteOrder order;
+    QList<qsizetype> waits;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        waits = order.add(i, paths.at(i));
+    QCOMPARE(waits, waits_of_last);
+}
+
+void tst_Install::deep_names_grow_the_plan_linearly()
+{
+    // a name of 32,000 folders kept every ancestor's path: the square of its length
+    const QString deep = QStringLiteral("a/").repeated(32000) + QStringLiteral("x.stl");
+    WriteOrder order;
+    for (int i = 0; i < 10; ++i)
+        order.add(i, QStringLiteral("implant%1/").arg(i) + deep);
+    QCOMPARE(order.node_count(), 1 + 10 * 32002);
+    QVERIFY2(order.stored_characters() <= 10 * deep.size(), qPrintable(QString::number(order.stored_characters())));
+
+    // too long for any Windows path: left out, and the copy fails at once
+    write_zip(m_zip, {ZipMember::file("implant/" + deep.toUtf8())});
+    {
+        const ZipArchive archive(m_zip);
+        const InstallPlan plan = plan_install(archive, m_library);
+        QCOMPARE(plan.size(), 0);
+        QCOMPARE(plan.skipped.size(), 1);
+    }
+    const QString description = install_failure();
+    QVERIFY2(description.contains(QStringLiteral("none of the archive's files can be installed")),
+             qPrintable(description.left(300)));
+    QVERIFY2(description.size() < 1000, "the name is shortened in the description");
+    QCOMPARE(read_tree(m_library), Tree{});
+}
+
+void tst_Install::extended_length_path_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("extended");
+
+    QTest::newRow("drive path") << "C:\\lib\\implant\\a.stl" << "\\\\?\\C:\\lib\\implant\\a.stl";
+    QTest::newRow("drive path with forward slashes") << "C:/lib/implant/a.stl" << "\\\\?\\C:\\lib\\implant\\a.stl";
+    QTest::newRow("lower-case drive") << "d:/x" << "\\\\?\\d:\\x";
+    QTest::newRow("drive root") << "C:/" << "\\\\?\\C:\\";
+    QTest::newRow("dot and dot-dot folded") << "C:/lib/./x/../a.stl" << "\\\\?\\C:\\lib\\a.stl";
+    QTest::newRow("dot-dot stops at the drive") << "C:/../a.stl" << "\\\\?\\C:\\a.stl";
+    QTest::newRow("doubled separators dropped") << "C:\\lib\\\\a.stl" << "\\\\?\\C:\\lib\\a.stl";
+    QTest::newRow("server share") << "\\\\server\\share\\lib\\a.stl" << "\\\\?\\UNC\\server\\share\\lib\\a.stl";
+    QTest::newRow("server share with forward slashes") << "//server/share/lib" << "\\\\?\\UNC\\server\\share\\lib";
+    QTest::newRow("server share named alike") << "\\\\ab\\b\\x" << "\\\\?\\UNC\\ab\\b\\x";
+    QTest::newRow("dot-dot stops at the share") << "//server/share/../x" << "\\\\?\\UNC\\server\\share\\x";
+    QTest::newRow("already extended") << "\\\\?\\C:\\lib\\a.stl" << "\\\\?\\C:\\lib\\a.stl";
+    QTest::newRow("already extended server share") << "\\\\?\\UNC\\s\\sh\\a" << "\\\\?\\UNC\\s\\sh\\a";
+    QTest::newRow("device namespace kept") << "\\\\.\\pipe\\x" << "\\\\.\\pipe\\x";
+    QTest::newRow("relative path kept") << "lib/a.stl" << "lib\\a.stl";
+    QTest::newRow("drive-relative path kept") << "C:lib\\a.stl" << "C:lib\\a.stl";
+    QTest::newRow("rooted path without a drive kept") << "/lib/a.stl" << "\\lib\\a.stl";
+    QTest::newRow("server without a share kept") << "\\\\server" << "\\\\server";
+}
+
+void tst_Install::extended_length_path()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, extended);
+    QCOMPARE(qvn::extended_length_path(path), extended);
+}
+
+void tst_Install::long_destination_installs()
+{
+    // over 300 characters: past Win32's plain limit of 260
+    QByteArray deep = "Lib/implant";
+    while (QDir::cleanPath(m_library + u'/' + QString::fromLatin1(deep)).size() < 320)
+        deep += "/nobel_active_internal_hex_" + QByteArray::number(deep.size());
+    const QByteArray name = deep + "/implant_4.3x10mm_with_a_long_descriptive_name.stl";
+    const QByteArray content = QByteArray("facet normal 0 0 1 ").repeated(500);
+    write_zip(m_zip, {ZipMember::file(name, content)});
+    write_file(m_library + u'/' + QString::fromLatin1(name.mid(4)), "old");
+
+    const InstallReport report = install_from_zip(m_zip, m_library);
+    QCOMPARE(report.replaced, 1);
+    const QString destination = m_library + u'/' + QString::fromLatin1(name.mid(4));
+    QVERIFY(QDir::toNativeSeparators(destination).size() > 300);
+    QFile file(destination);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QVERIFY(temp_files(m_root->path()).isEmpty());
+}
+
+void tst_Install::resolved_path_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("resolved");
+
+    QTest::newRow("existing folder") << "outer/library" << "outer/library";
+    QTest::newRow("missing tail kept") << "outer/library/implant/nobel" << "outer/library/implant/nobel";
+    QTest::newRow("dot-dot folded") << "outer/library/../library/implant" << "outer/library/implant";
+}
+
+void tst_Install::resolved_path()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, resolved);
+    // the temporary folder itself may lie behind a link
+    const QString root = qvn::resolved_path(m_root->path());
+    QVERIFY(!root.isEmpty());
+    const QString got = qvn::resolved_path(m_root->filePath(path));
+    QVERIFY2(is_same_or_below(got, root) && got.size() == root.size() + 1 + resolved.size(), qPrintable(got));
+    QCOMPARE(got.mid(root.size() + 1), resolved);
+}
+
+void tst_Install::folder_links_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    // link below the test's root -> target below the test's root
+    QTest::addColumn<Links>("links");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QList<ZipMember>>("members");
+    // files below the test's root afterwards, links not followed
+    QTest::addColumn<Tree>("after");
+    QTest::addColumn<QStringList>("failure");
+
+    const QString library = QStringLiteral("outer/library");
+    QTest::newRow("folder linked outside: its member fails, nothing written there")
+        << QStringList{"elsewhere"} << Links{{"outer/library/teeth", "elsewhere"}} << library
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl"),
+                            ZipMember::file("teeth/sub/c.stl")}
+        << Tree{{"outer/library/implant/a.stl", "x"}}
+        << QStringList{"teeth/b.stl", QDir::toNativeSeparators("outer/library/teeth"), "elsewhere",
+                       "outside the library folder"};
+    QTest::newRow("deeper folder linked outside")
+        << QStringList{"elsewhere", "outer/library/implant"}
+        << Links{{"outer/library/implant/nobel", "elsewhere"}} << library
+        << QList<ZipMember>{ZipMember::file("implant/nobel/active/a.stl"), ZipMember::file("teeth/b.stl")}
+        << Tree{} << QStringList{"implant/nobel/active/a.stl", QDir::toNativeSeparators("implant/nobel")};
+    QTest::newRow("link to a folder beside the library is outside")
+        << QStringList{"outer/library2"} << Links{{"outer/library/teeth", "outer/library2"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{} << QStringList{"teeth/b.stl", "library2"};
+    QTest::newRow("folder linked inside the library keeps working")
+        << QStringList{"outer/library/shared"} << Links{{"outer/library/teeth", "outer/library/shared"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{{"outer/library/shared/b.stl", "x"}, {"outer/library/implant/a.stl", "x"}} << QStringList{};
+    QTest::newRow("library folder that is itself a link keeps working")
+        << QStringList{"other_drive/library"} << Links{{"outer/library", "other_drive/library"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{{"other_drive/library/teeth/b.stl", "x"}, {"other_drive/library/implant/a.stl", "x"}}
+        << QStringList{};
+    QTest::newRow("link inside a linked library folder keeps working")
+        << QStringList{"other_drive/library/shared"}
+        << Links{{"outer/library", "other_drive/library"},
+                                  {"other_drive/library/teeth", "other_drive/library/shared"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{{"other_drive/library/shared/b.stl", "x"}, {"other_drive/library/implant/a.stl", "x"}}
+        << QStringList{};
+}
+
+void tst_Install::folder_links()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(Links, links);
+    QFETCH(QString, library);
+    QFETCH(QList<ZipMember>, members);
+    QFETCH(Tree, after);
+    QFETCH(QStringList, failure);
+
+    QVERIFY(QDir(m_library).removeRecursively());
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(m_root->filePath(folder)));
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        QVERIFY(QDir().mkpath(QFileInfo(m_root->filePath(it.key())).path()));
+        const QString why_not = make_folder_link(m_root->filePath(it.value()), m_root->filePath(it.key()));
+        if (!why_not.isEmpty())
+            QSKIP(qPrintable(why_not));
+    }
+    QVERIFY(QDir().mkpath(m_root->filePath(library)));
+    write_zip(m_zip, members);
+
+    m_library = m_root->filePath(library);
+    const QString description = install_failure();
+    if (failure.isEmpty())
+        QVERIFY2(description.isEmpty(), qPrintable(description));
+    for (const QString &word : failure)
+        QVERIFY2(description.contains(word), qPrintable(QStringLiteral("'%1' lacks '%2'").arg(description, word)));
+
+    Tree files;
+    for (auto [path, bytes] : read_tree(m_root->path()).asKeyValueRange()) {
+        if (!bytes.startsWith("symbolic link to ") && !path.endsWith(u'/'))
+            files.insert(path, bytes);
+    }
+    QCOMPARE(files, after);
+}
+
+void tst_Install::stale_temp_files_removed_held_ones_kept()
+{
+    const QString implant = m_library + QStringLiteral("/implant");
+    const QString stale = implant + u'/' + TEMP_NAME_PREFIX + QStringLiteral("00000000deadbeef") + TEMP_NAME_SUFFIX;
+    const QString look_alike = implant + u'/' + TEMP_NAME_PREFIX + QStringLiteral("notes") + TEMP_NAME_SUFFIX;
+    const QString elsewhere = m_library + QStringLiteral("/teeth/") + TEMP_NAME_PREFIX
+        + QStringLiteral("00000000deadbeef") + TEMP_NAME_SUFFIX;
+    write_file(stale, "left by a copy that was killed");
+    write_file(look_alike, "not ours");
+    write_file(elsewhere, "in a folder this copy does not write into");
+    // another copy still writing into the same folder
+    const TempFile running(implant + QStringLiteral("/b.stl"));
+    QStringList held = temp_files(implant);
+    held.removeAll(stale);
+    held.removeAll(look_alike);
+    QCOMPARE(held.size(), 1);
+
+    write_zip(m_zip, {ZipMember::file("implant/a.stl"), ZipMember::file("attachments/c.stl")});
+    install_from_zip(m_zip, m_library);
+
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(look_alike));
+    QVERIFY(QFileInfo::exists(elsewhere));
+    QVERIFY(QFileInfo::exists(held.first()));
+}
+
+void tst_Install::read_only_file_not_replaced()
+{
+#ifdef Q_OS_WIN
+    write_file(m_library + QStringLiteral("/implant/a.stl"), "old");
+    QVERIFY(QFile::setPermissions(m_library + QStringLiteral("/implant/a.stl"), QFile::ReadOwner | QFile::ReadUser));
+    write_zip(m_zip, {ZipMember::file("implant/a.stl", "new"), ZipMember::file("teeth/b.stl")});
+    const QString description = install_failure();
+    QFile::setPermissions(m_library + QStringLiteral("/implant/a.stl"), QFile::ReadOwner | QFile::WriteOwner);
+    const bool under_wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (description.isEmpty() && under_wine)
+        QSKIP("Wine 8 replaces a read-only file by renaming, where Windows refuses it");
+    QVERIFY2(description.contains(QStringLiteral("read-only")), qPrintable(description));
+    QVERIFY2(description.contains(QDir::toNativeSeparators(QStringLiteral("implant/a.stl"))), qPrintable(description));
+    QFile old(m_library + QStringLiteral("/implant/a.stl"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+#else
+    QSKIP("on POSIX systems a rename replaces a read-only file: the folder's permission decides");
+#endif
+}
+
+void tst_Install::file_held_by_another_program_data()
+{
+    QTest::addColumn<int>("held_ms");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("let go within a second: replaced") << 300 << QByteArray("new");
+    QTest::newRow("held throughout: fails naming it, the old file stays") << 3000 << QByteArray("old");
+}
+
+void tst_Install::file_held_by_another_program()
+{
+#ifdef Q_OS_WIN
+    QFETCH(int, held_ms);
+    QFETCH(QByteArray, after);
+    const QString held = m_library + QStringLiteral("/implant/a.stl");
+    write_file(held, "old");
+    // as the CAD program holds a file: reading, letting nobody delete or rename it
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(held).utf16()),
+                                      GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(handle != INVALID_HANDLE_VALUE);
+    write_zip(m_zip, {ZipMember::file("implant/a.stl", "new"), ZipMember::file("teeth/b.stl")});
+    std::thread release([handle, held_ms] {
+        QThread::msleep(static_cast<unsigned long>(held_ms));
+        CloseHandle(handle);
+    });
+    const QString description = install_failure();
+    release.join();
+    if (after == "new") {
+        QVERIFY2(description.isEmpty(), qPrintable(description));
+    } else {
+        QVERIFY2(description.contains(QDir::toNativeSeparators(held)), qPrintable(description));
+    }
+    QFile file(held);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), after);
+#else
+    QSKIP("POSIX systems let a file be replaced while another program holds it");
 #endif
 }
 
@@ -466,6 +907,19 @@ void tst_Install::failures_data()
 
     QTest::newRow("archive missing")
         << QList<ZipMember>{member} << Damage::Missing << old << old << QStringList{"in.zip", "No such file"};
+    QTest::newRow("empty file of 0 bytes")
+        << QList<ZipMember>{member} << Damage::Emptied << old << old << QStringList{"in.zip", "empty"};
+    QTest::newRow("archive without members")
+        << QList<ZipMember>{} << Damage::None << old << old << QStringList{"in.zip", "no files to install"};
+    QTest::newRow("archive of folders only")
+        << QList<ZipMember>{{"Lib/", {}}, {"Lib/implant/", {}}} << Damage::None << old << old
+        << QStringList{"in.zip", "no files to install"};
+    QTest::newRow("every file unsafe")
+        << QList<ZipMember>{ZipMember::file("../x.stl"), ZipMember::file("implant/con.stl"),
+                            ZipMember::file("C:/y.stl")}
+        << Damage::None << old << old
+        << QStringList{"in.zip", "none of the archive's files can be installed", "3 files not installed",
+                       "../x.stl", "implant/con.stl", "C:/y.stl"};
     QTest::newRow("not a ZIP archive")
         << QList<ZipMember>{member} << Damage::NotZip << old << old << QStringList{"in.zip", "Not a zip archive"};
     QTest::newRow("archive cut short")
@@ -685,7 +1139,9 @@ void tst_Install::archive_open_for_writing_elsewhere_refused()
 
 void tst_Install::worker_on_thread_reports_finished_once()
 {
-    write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/teeth/b.stl")});
+    write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/../x.stl"),
+                      ZipMember::file("Lib/teeth/b.stl")});
+    write_tree(m_library, {{"teeth/b.stl", "old"}, {"teeth/c.stl", "old"}});
     QThread thread;
     auto *worker = new InstallWorker(m_zip, InstallTarget(KIND_EXOCAD, m_parent, m_library));
     worker->moveToThread(&thread);
@@ -701,7 +1157,11 @@ void tst_Install::worker_on_thread_reports_finished_once()
 
     QCOMPARE(finished.count(), 1);
     QCOMPARE(error.count(), 0);
-    QCOMPARE(read_tree(m_library), (Tree{{"implant/a.stl", "x"}, {"teeth/b.stl", "x"}}));
+    QCOMPARE(read_tree(m_library), (Tree{{"implant/a.stl", "x"}, {"teeth/b.stl", "x"}, {"teeth/c.stl", "old"}}));
+    const auto report = finished.at(0).at(0).value<InstallReport>();
+    QCOMPARE(report.written, 1);
+    QCOMPARE(report.replaced, 1);
+    QCOMPARE(report.skipped, QStringList{"Lib/../x.stl"});
 }
 
 void tst_Install::worker_on_thread_reports_error_once()

@@ -7,6 +7,7 @@
 #include "recorder_prompter.h"
 #include "zip_fixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,10 @@
 #include <QUrl>
 
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace qvn;
 
@@ -32,6 +38,46 @@ const QString NO_ARCHIVE_LINE = QStringLiteral("(Load a ZIP to preview contents)
 const QString PLACEHOLDER_ITEM = QStringLiteral("No installations detected — choose library manually");
 // an outcome arrives through the worker thread; this only bounds a hang
 constexpr int OUTCOME_TIMEOUT_MS = 30000;
+
+// The window's widgets, by the object names it gives them.
+template <typename Widget>
+Widget *part(const QWidget &window, const char *name)
+{
+    auto *found = window.findChild<Widget *>(QLatin1String(name));
+    if (!found)
+        qFatal("no widget named %s", name);
+    return found;
+}
+
+QPushButton *button(const QWidget &window, const char *name)
+{
+    return part<QPushButton>(window, name);
+}
+
+QComboBox *combo(const QWidget &window)
+{
+    return part<QComboBox>(window, "combo_targets");
+}
+
+QLineEdit *path_edit(const QWidget &window)
+{
+    return part<QLineEdit>(window, "path_edit");
+}
+
+DropLabel *drop_zone(const QWidget &window)
+{
+    return part<DropLabel>(window, "drop");
+}
+
+QProgressBar *progress(const QWidget &window)
+{
+    return part<QProgressBar>(window, "progress");
+}
+
+QTabWidget *tabs(const QWidget &window)
+{
+    return part<QTabWidget>(window, "tabs");
+}
 
 QString native(const QString &path)
 {
@@ -51,22 +97,22 @@ QString loaded_text(const QString &name)
 QStringList combo_items(const MainWindow &window)
 {
     QStringList items;
-    for (int i = 0; i < window.combo_targets->count(); ++i)
-        items.append(window.combo_targets->itemText(i));
+    for (int i = 0; i < combo(window)->count(); ++i)
+        items.append(combo(window)->itemText(i));
     return items;
 }
 
 QStringList tab_titles(const MainWindow &window)
 {
     QStringList titles;
-    for (int i = 0; i < window.tabs->count(); ++i)
-        titles.append(window.tabs->tabText(i));
+    for (int i = 0; i < tabs(window)->count(); ++i)
+        titles.append(tabs(window)->tabText(i));
     return titles;
 }
 
 QStringList tab_lines(const MainWindow &window, int index)
 {
-    const auto *list = qobject_cast<const QListWidget *>(window.tabs->widget(index));
+    const auto *list = qobject_cast<const QListWidget *>(tabs(window)->widget(index));
     QStringList lines;
     for (int i = 0; list && i < list->count(); ++i)
         lines.append(list->item(i)->text());
@@ -75,7 +121,8 @@ QStringList tab_lines(const MainWindow &window, int index)
 
 QList<QWidget *> idle_only_controls(const MainWindow &window)
 {
-    return {window.btn_browse_zip, window.btn_detect, window.btn_choose, window.combo_targets, window.btn_about};
+    return {button(window, "btn_browse_zip"), button(window, "btn_detect"), button(window, "btn_choose"), combo(window),
+            button(window, "btn_about")};
 }
 
 QString make_folder(const QString &path)
@@ -128,9 +175,24 @@ private slots:
     void about_box_is_a_real_message_box();
     void close_during_installation_waits_for_the_copy();
     void destroying_the_window_lets_the_copy_finish();
+    void failure_box_advises_data();
+    void failure_box_advises();
+    void close_while_the_outcome_shows_data();
+    void close_while_the_outcome_shows();
+    void close_while_a_real_outcome_box_shows();
+    void window_system_close_while_the_outcome_shows_data();
+    void window_system_close_while_the_outcome_shows();
+    void tab_reaches_every_control_and_enter_presses_buttons_data();
+    void tab_reaches_every_control_and_enter_presses_buttons();
+    void shortcuts_data();
+    void shortcuts();
+    void focus_returns_after_the_outcome();
+    void install_shows_plainly_that_it_has_focus();
 
 private:
     void open_window(const QList<InstallTarget> &found);
+    void load(const QString &archive);
+    void show_active();
     InstallTarget writable_library(const QString &root_name);
     QString fixture(const QString &name) const { return fixtures.filePath(name); }
     QString installs(const QString &rel) const { return fixtures.filePath(QStringLiteral("installs/") + rel); }
@@ -189,6 +251,22 @@ void tst_MainWindow::open_window(const QList<InstallTarget> &found)
     window = std::make_unique<MainWindow>(QIcon(), prompter, [this] { return detected; });
 }
 
+// Dropped, as a user would. The drop zone loads it from the event loop;
+// only the zone's own call is run, so that a running copy's outcome waits.
+void tst_MainWindow::load(const QString &archive)
+{
+    drop_urls(drop_zone(*window), {QUrl::fromLocalFile(archive)});
+    QCoreApplication::sendPostedEvents(drop_zone(*window), QEvent::MetaCall);
+}
+
+// Keys go to the active window's focus widget, as on a desktop.
+void tst_MainWindow::show_active()
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
 InstallTarget tst_MainWindow::writable_library(const QString &root_name)
 {
     const QString root = work->filePath(root_name);
@@ -214,18 +292,18 @@ void tst_MainWindow::start_state()
                      InstallTarget(KIND_EXOPLAN, installs("delta"), delta)});
         QCOMPARE(combo_items(*window),
                  QStringList({label_of("Exocad", "alpha", alpha), label_of("Exoplan", "delta", delta)}));
-        QCOMPARE(window->combo_targets->currentIndex(), 0);
-        QCOMPARE(window->path_edit->text(), native(alpha));
+        QCOMPARE(combo(*window)->currentIndex(), 0);
+        QCOMPARE(path_edit(*window)->text(), native(alpha));
     } else {
         open_window({});
         QCOMPARE(combo_items(*window), QStringList{PLACEHOLDER_ITEM});
-        QCOMPARE(window->path_edit->text(), QString());
+        QCOMPARE(path_edit(*window)->text(), QString());
     }
     QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane Installer"));
-    QCOMPARE(window->drop->text(), DROP_TEXT);
+    QCOMPARE(drop_zone(*window)->text(), DROP_TEXT);
     QCOMPARE(tab_titles(*window), QStringList{"Preview"});
     QCOMPARE(tab_lines(*window, 0), QStringList{NO_ARCHIVE_LINE});
-    QVERIFY(!window->btn_install->isEnabled());
+    QVERIFY(!button(*window, "btn_install")->isEnabled());
     QVERIFY(prompter->calls.isEmpty());
 }
 
@@ -259,22 +337,26 @@ void tst_MainWindow::drop()
     QFETCH(QString, first_line);
 
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library"))});
-    drop_urls(window->drop, urls);
+    drop_urls(drop_zone(*window), urls);
+    // the drop has returned to the dragging program before anything is shown
+    QVERIFY(prompter->calls.isEmpty());
+    QCOMPARE(drop_zone(*window)->text(), DROP_TEXT);
+    QCoreApplication::processEvents();
 
     QCOMPARE(tab_titles(*window), titles);
     QVERIFY2(tab_lines(*window, 0).value(0).startsWith(first_line), qPrintable(tab_lines(*window, 0).join('|')));
     if (loaded.isEmpty()) {
         QCOMPARE(prompter->calls.size(), 1);
         QCOMPARE(prompter->calls[0].kind, QStringLiteral("warning"));
-        QCOMPARE(prompter->calls[0].parent, window->drop);
+        QCOMPARE(prompter->calls[0].parent, window.get());
         QCOMPARE(prompter->calls[0].title, QStringLiteral("Invalid file"));
         QCOMPARE(prompter->calls[0].text, QStringLiteral("Please drop a .zip file."));
-        QCOMPARE(window->drop->text(), DROP_TEXT);
-        QVERIFY(!window->btn_install->isEnabled());
+        QCOMPARE(drop_zone(*window)->text(), DROP_TEXT);
+        QVERIFY(!button(*window, "btn_install")->isEnabled());
     } else {
         QVERIFY(prompter->calls.isEmpty());
-        QCOMPARE(window->drop->text(), loaded_text(loaded));
-        QVERIFY(window->btn_install->isEnabled());
+        QCOMPARE(drop_zone(*window)->text(), loaded_text(loaded));
+        QVERIFY(button(*window, "btn_install")->isEnabled());
     }
 }
 
@@ -304,9 +386,9 @@ void tst_MainWindow::browse_zip()
 
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library"))});
     prompter->answers = {fixture("implant.zip")};
-    QTest::mouseClick(window->btn_browse_zip, Qt::LeftButton);
+    QTest::mouseClick(button(*window, "btn_browse_zip"), Qt::LeftButton);
     prompter->answers = {answer.isEmpty() ? std::nullopt : std::optional<QString>(answer)};
-    QTest::mouseClick(window->btn_browse_zip, Qt::LeftButton);
+    QTest::mouseClick(button(*window, "btn_browse_zip"), Qt::LeftButton);
 
     QCOMPARE(prompter->calls.size(), refused ? 3 : 2);
     const RecorderPrompter::Call &dialog = prompter->calls[1];
@@ -320,9 +402,9 @@ void tst_MainWindow::browse_zip()
         QCOMPARE(prompter->calls[2].title, QStringLiteral("Invalid file"));
         QCOMPARE(prompter->calls[2].text, QStringLiteral("Please choose a .zip file."));
     }
-    QCOMPARE(window->drop->text(), loaded_text(loaded));
+    QCOMPARE(drop_zone(*window)->text(), loaded_text(loaded));
     QCOMPARE(tab_titles(*window), titles);
-    QVERIFY(window->btn_install->isEnabled());
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::preview_follows_target_kind()
@@ -331,25 +413,25 @@ void tst_MainWindow::preview_follows_target_kind()
     const QString delta = installs("delta/ImplantPlanning/Library");
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), alpha),
                  InstallTarget(KIND_EXOPLAN, installs("delta"), delta)});
-    window->load_zip(fixture("implant.zip"));
+    load(fixture("implant.zip"));
 
     QCOMPARE(tab_titles(*window), QStringList({"implant", "modelcreator/plates", "custom"}));
     QCOMPARE(tab_lines(*window, 0), QStringList({"a.stl", "b.stl"}));
     QCOMPARE(tab_lines(*window, 1), QStringList{"p.stl"});
 
-    window->combo_targets->setCurrentIndex(1);
-    QCOMPARE(window->path_edit->text(), native(delta));
+    combo(*window)->setCurrentIndex(1);
+    QCOMPARE(path_edit(*window)->text(), native(delta));
     QCOMPARE(tab_titles(*window), QStringList({"implant", "custom"}));
 
-    window->combo_targets->setCurrentIndex(0);
-    QCOMPARE(window->path_edit->text(), native(alpha));
+    combo(*window)->setCurrentIndex(0);
+    QCOMPARE(path_edit(*window)->text(), native(alpha));
     QCOMPARE(tab_titles(*window), QStringList({"implant", "modelcreator/plates", "custom"}));
 }
 
 void tst_MainWindow::preview_summarises_a_large_category()
 {
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library"))});
-    window->load_zip(fixture("large.zip"));
+    load(fixture("large.zip"));
 
     QCOMPARE(tab_titles(*window), QStringList{"teeth"});
     const QStringList lines = tab_lines(*window, 0);
@@ -360,25 +442,25 @@ void tst_MainWindow::preview_summarises_a_large_category()
 void tst_MainWindow::preview_asks_for_a_target()
 {
     open_window({});
-    window->load_zip(fixture("implant.zip"));
+    load(fixture("implant.zip"));
 
-    QCOMPARE(window->drop->text(), loaded_text("implant.zip"));
+    QCOMPARE(drop_zone(*window)->text(), loaded_text("implant.zip"));
     QCOMPARE(tab_titles(*window), QStringList{"Preview"});
     QCOMPARE(tab_lines(*window, 0), QStringList{"(Select a detected installation first)"});
-    QVERIFY(!window->btn_install->isEnabled());
+    QVERIFY(!button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::damaged_archive_shows_in_preview()
 {
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library"))});
-    window->load_zip(fixture("damaged.zip"));
+    load(fixture("damaged.zip"));
 
     QVERIFY(prompter->calls.isEmpty());
     QCOMPARE(tab_titles(*window), QStringList{"Preview"});
     const QString line = tab_lines(*window, 0).value(0);
     QVERIFY2(line.startsWith("(ZIP error: ") && line.endsWith(')') && line.size() > 13, qPrintable(line));
     // the copy, not the preview, is where such an archive is refused
-    QVERIFY(window->btn_install->isEnabled());
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::deleted_archive_falls_back()
@@ -388,15 +470,15 @@ void tst_MainWindow::deleted_archive_falls_back()
                  InstallTarget(KIND_EXOCAD, installs("zeta"), installs("zeta/DentalCADApp/library"))});
     const QString archive = work->filePath("moving.zip");
     QVERIFY(QFile::copy(fixture("implant.zip"), archive));
-    window->load_zip(archive);
-    QVERIFY(window->btn_install->isEnabled());
+    load(archive);
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 
     QVERIFY(QFile::remove(archive));
-    window->combo_targets->setCurrentIndex(1);
+    combo(*window)->setCurrentIndex(1);
 
     QCOMPARE(tab_lines(*window, 0), QStringList{NO_ARCHIVE_LINE});
-    QVERIFY(!window->btn_install->isEnabled());
-    QCOMPARE(window->drop->text(), loaded_text("moving.zip"));
+    QVERIFY(!button(*window, "btn_install")->isEnabled());
+    QCOMPARE(drop_zone(*window)->text(), loaded_text("moving.zip"));
 }
 
 void tst_MainWindow::manual_choice_data()
@@ -443,9 +525,9 @@ void tst_MainWindow::manual_choice()
 
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library")),
                  InstallTarget(KIND_EXOCAD, installs("zeta"), installs("zeta/DentalCADApp/library"))});
-    window->load_zip(fixture("implant.zip"));
+    load(fixture("implant.zip"));
     prompter->answers = {chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen)};
-    QTest::mouseClick(window->btn_choose, Qt::LeftButton);
+    QTest::mouseClick(button(*window, "btn_choose"), Qt::LeftButton);
 
     QCOMPARE(prompter->calls.size(), refused ? 2 : 1);
     QCOMPARE(prompter->calls[0].kind, QStringLiteral("choose_folder"));
@@ -461,26 +543,26 @@ void tst_MainWindow::manual_choice()
                                                          "  ...\\ImplantPlanning\\library (Exoplan)"));
     }
     QCOMPARE(combo_items(*window), items);
-    QCOMPARE(window->combo_targets->currentIndex(), current);
-    QCOMPARE(window->path_edit->text(), path);
-    QVERIFY(window->btn_install->isEnabled());
+    QCOMPARE(combo(*window)->currentIndex(), current);
+    QCOMPARE(path_edit(*window)->text(), path);
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::manual_choice_replaces_placeholder()
 {
     const QString delta = installs("delta/ImplantPlanning/Library");
     open_window({});
-    window->load_zip(fixture("implant.zip"));
-    QVERIFY(!window->btn_install->isEnabled());
+    load(fixture("implant.zip"));
+    QVERIFY(!button(*window, "btn_install")->isEnabled());
 
     prompter->answers = {delta};
-    QTest::mouseClick(window->btn_choose, Qt::LeftButton);
+    QTest::mouseClick(button(*window, "btn_choose"), Qt::LeftButton);
 
     QCOMPARE(combo_items(*window), QStringList{label_of("Exoplan", "delta", delta)});
-    QCOMPARE(window->combo_targets->currentIndex(), 0);
-    QCOMPARE(window->path_edit->text(), native(delta));
+    QCOMPARE(combo(*window)->currentIndex(), 0);
+    QCOMPARE(path_edit(*window)->text(), native(delta));
     QCOMPARE(tab_titles(*window), QStringList({"implant", "custom"}));
-    QVERIFY(window->btn_install->isEnabled());
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::auto_detect_drops_manual_choice()
@@ -488,38 +570,38 @@ void tst_MainWindow::auto_detect_drops_manual_choice()
     const QString zeta = installs("zeta/DentalCADApp/library");
     open_window({InstallTarget(KIND_EXOCAD, installs("zeta"), zeta)});
     prompter->answers = {installs("gamma/DentalCADApp/library")};
-    QTest::mouseClick(window->btn_choose, Qt::LeftButton);
-    QCOMPARE(window->combo_targets->count(), 2);
-    QCOMPARE(window->combo_targets->currentIndex(), 0);
+    QTest::mouseClick(button(*window, "btn_choose"), Qt::LeftButton);
+    QCOMPARE(combo(*window)->count(), 2);
+    QCOMPARE(combo(*window)->currentIndex(), 0);
 
-    QTest::mouseClick(window->btn_detect, Qt::LeftButton);
+    QTest::mouseClick(button(*window, "btn_detect"), Qt::LeftButton);
 
     QCOMPARE(combo_items(*window), QStringList{label_of("Exocad", "zeta", zeta)});
-    QCOMPARE(window->combo_targets->currentIndex(), 0);
-    QCOMPARE(window->path_edit->text(), native(zeta));
+    QCOMPARE(combo(*window)->currentIndex(), 0);
+    QCOMPARE(path_edit(*window)->text(), native(zeta));
 }
 
 void tst_MainWindow::busy_state()
 {
     open_window({writable_library("lab")});
-    window->load_zip(fixture("implant.zip"));
-    QTest::mouseClick(window->btn_install, Qt::LeftButton);
+    load(fixture("implant.zip"));
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
 
     // the outcome is queued to this thread, so the window stays busy until events run
     for (QWidget *control : idle_only_controls(*window))
         QVERIFY2(!control->isEnabled(), control->metaObject()->className());
-    QVERIFY(!window->btn_install->isEnabled());
-    QVERIFY(window->drop->isEnabled() && window->drop->acceptDrops());
-    QCOMPARE(window->progress->minimum(), 0);
-    QCOMPARE(window->progress->maximum(), 0);
+    QVERIFY(!button(*window, "btn_install")->isEnabled());
+    QVERIFY(drop_zone(*window)->isEnabled() && drop_zone(*window)->acceptDrops());
+    QCOMPARE(progress(*window)->minimum(), 0);
+    QCOMPARE(progress(*window)->maximum(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
     for (QWidget *control : idle_only_controls(*window))
         QVERIFY2(control->isEnabled(), control->metaObject()->className());
-    QCOMPARE(window->progress->minimum(), 0);
-    QCOMPARE(window->progress->maximum(), 1);
-    QCOMPARE(window->progress->value(), 0);
-    QVERIFY(window->btn_install->isEnabled());
+    QCOMPARE(progress(*window)->minimum(), 0);
+    QCOMPARE(progress(*window)->maximum(), 1);
+    QCOMPARE(progress(*window)->value(), 0);
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::installation_succeeds()
@@ -529,15 +611,17 @@ void tst_MainWindow::installation_succeeds()
     write_zip(archive, {ZipMember::file("Implants/implant/x.stl", "implant x"),
                         ZipMember::file("Implants/attachments/y.stl", "attachment y")});
     open_window({lab});
-    window->load_zip(archive);
-    QTest::mouseClick(window->btn_install, Qt::LeftButton);
+    load(archive);
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
     const RecorderPrompter::Call box = prompter->boxes().first();
     QCOMPARE(box.kind, QStringLiteral("information"));
     QCOMPARE(box.parent, window.get());
     QCOMPARE(box.title, QStringLiteral("Success"));
-    QCOMPARE(box.text, QStringLiteral("Installation complete."));
+    QCOMPARE(box.text, QStringLiteral("Installation complete.\nArchive: ") + native(archive)
+                           + QStringLiteral("\nLibrary: ") + native(lab.library_path())
+                 + QStringLiteral("\nFiles written: 2"));
 
     QFile x(lab.library_path() + "/implant/x.stl");
     QVERIFY(x.open(QIODevice::ReadOnly));
@@ -545,7 +629,7 @@ void tst_MainWindow::installation_succeeds()
     QFile y(lab.library_path() + "/attachments/y.stl");
     QVERIFY(y.open(QIODevice::ReadOnly));
     QCOMPARE(y.readAll(), QByteArray("attachment y"));
-    QVERIFY(window->btn_install->isEnabled());
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::installation_fails()
@@ -556,8 +640,8 @@ void tst_MainWindow::installation_fails()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     open_window({lab});
-    window->load_zip(fixture("implant.zip"));
-    QTest::mouseClick(window->btn_install, Qt::LeftButton);
+    load(fixture("implant.zip"));
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
     const RecorderPrompter::Call box = prompter->boxes().first();
@@ -569,26 +653,30 @@ void tst_MainWindow::installation_fails()
     QCOMPARE(lines[0], QStringLiteral("Installation failed:"));
     QVERIFY(!lines[1].isEmpty());
 
-    QCOMPARE(window->drop->text(), loaded_text("implant.zip"));
-    QCOMPARE(window->path_edit->text(), native(lab.library_path()));
-    QVERIFY(window->btn_install->isEnabled());
+    QCOMPARE(drop_zone(*window)->text(), loaded_text("implant.zip"));
+    QCOMPARE(path_edit(*window)->text(), native(lab.library_path()));
+    QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
 void tst_MainWindow::drop_during_installation()
 {
     const InstallTarget lab = writable_library("lab");
     open_window({lab});
-    window->load_zip(fixture("implant.zip"));
-    QTest::mouseClick(window->btn_install, Qt::LeftButton);
+    load(fixture("implant.zip"));
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
 
-    drop_urls(window->drop, {QUrl::fromLocalFile(fixture("teeth.zip"))});
-    QCOMPARE(window->drop->text(), loaded_text("teeth.zip"));
+    load(fixture("teeth.zip"));
+    QCOMPARE(drop_zone(*window)->text(), loaded_text("teeth.zip"));
     QCOMPARE(tab_titles(*window), QStringList({"attachments", "teeth"}));
-    QVERIFY(!window->btn_install->isEnabled());
+    QVERIFY(!button(*window, "btn_install")->isEnabled());
 
     QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
     QCOMPARE(prompter->boxes().first().title, QStringLiteral("Success"));
-    QVERIFY(window->btn_install->isEnabled());
+    // the box names what was copied, not what is loaded now
+    const QStringList lines = prompter->boxes().first().text.split('\n');
+    QCOMPARE(lines.value(1), QStringLiteral("Archive: ") + native(fixture("implant.zip")));
+    QCOMPARE(lines.value(2), QStringLiteral("Library: ") + native(lab.library_path()));
+    QVERIFY(button(*window, "btn_install")->isEnabled());
     // the running copy kept the archive it started with
     QVERIFY(QFile::exists(lab.library_path() + "/implant/a.stl"));
     QVERIFY(!QFile::exists(lab.library_path() + "/teeth"));
@@ -615,7 +703,7 @@ void tst_MainWindow::about_box_is_a_real_message_box()
         box->button(QMessageBox::Ok)->click();
     });
     closer.start();
-    QTest::mouseClick(real.btn_about, Qt::LeftButton);
+    QTest::mouseClick(button(real, "btn_about"), Qt::LeftButton);
 
     QCOMPARE(title, QStringLiteral("About"));
     QCOMPARE(text, QStringLiteral("Quorvane Installer\nVersion: 1.0.0\n") + COPYRIGHT + QStringLiteral("\n\nWebsite:\n")
@@ -629,12 +717,14 @@ void tst_MainWindow::close_during_installation_waits_for_the_copy()
     const InstallTarget lab = writable_library("lab");
     open_window({lab});
     window->show();
-    window->load_zip(fixture("implant.zip"));
-    QTest::mouseClick(window->btn_install, Qt::LeftButton);
+    load(fixture("implant.zip"));
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
 
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
-    QVERIFY(!window->btn_about->isEnabled());
+    QVERIFY(!button(*window, "btn_about")->isEnabled());
+    QCOMPARE(window->findChild<QStatusBar *>()->currentMessage(),
+             QStringLiteral("The window will close when the copy ends."));
 
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), OUTCOME_TIMEOUT_MS);
     QCOMPARE(prompter->boxes().size(), 1);
@@ -651,8 +741,8 @@ void tst_MainWindow::destroying_the_window_lets_the_copy_finish()
     const QString archive = work->filePath("big.zip");
     write_zip(archive, members);
     open_window({lab});
-    window->load_zip(archive);
-    QTest::mouseClick(window->btn_install, Qt::LeftButton);
+    load(archive);
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
 
     window.reset();
 
@@ -661,6 +751,273 @@ void tst_MainWindow::destroying_the_window_lets_the_copy_finish()
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QVERIFY2(file.readAll() == payload(i, 1 << 19), qPrintable(file.fileName()));
     }
+}
+
+void tst_MainWindow::failure_box_advises_data()
+{
+    QTest::addColumn<QList<ZipMember>>("members");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("detail");
+
+    ZipMember encrypted = ZipMember::file("Lib/implant/a.stl", "mesh");
+    encrypted.password = "secret";
+    QTest::newRow("encrypted member: its name, the advice, libzip's text in the details")
+        << QList<ZipMember>{encrypted}
+        << QStringList{"Installation failed:", "Lib/implant/a.stl",
+                       "The archive is password-protected and cannot be installed."}
+        << "Lib/implant/a.stl: No password provided";
+    QTest::newRow("a reason without advice is shown as described, without details")
+        << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", "mesh")} << QStringList() << "";
+}
+
+void tst_MainWindow::failure_box_advises()
+{
+    QFETCH(QList<ZipMember>, members);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, detail);
+
+    const InstallTarget lab = writable_library("lab");
+    // a regular file where the copy needs a folder fails even for root
+    QFile blocker(lab.library_path() + "/implant");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString archive = work->filePath("in.zip");
+    write_zip(archive, members);
+    open_window({lab});
+    load(archive);
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    const RecorderPrompter::Call box = prompter->boxes().first();
+    QCOMPARE(box.title, QStringLiteral("Install error"));
+    QCOMPARE(box.details, detail);
+    if (lines.isEmpty()) {
+        QVERIFY2(box.text.startsWith("Installation failed:\nCannot create folder "), qPrintable(box.text));
+        QCOMPARE(box.text.count('\n'), 1);
+    } else {
+        QCOMPARE(box.text.split('\n'), lines);
+    }
+}
+
+void tst_MainWindow::close_while_the_outcome_shows_data()
+{
+    QTest::addColumn<bool>("close_during_copy");
+
+    QTest::newRow("first asked while the box shows") << false;
+    QTest::newRow("asked during the copy and again while the box shows") << true;
+}
+
+void tst_MainWindow::close_while_the_outcome_shows()
+{
+    QFETCH(bool, close_during_copy);
+
+    const InstallTarget lab = writable_library("lab");
+    open_window({lab});
+    window->show();
+    load(fixture("implant.zip"));
+    bool closed_under_the_box = true;
+    prompter->while_box_shows = [&] {
+        closed_under_the_box = window->close();
+        closed_under_the_box = closed_under_the_box || !window->isVisible();
+    };
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+    if (close_during_copy)
+        QVERIFY(!window->close());
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QVERIFY(!closed_under_the_box);
+    QVERIFY(!window->isVisible());
+    QVERIFY(QFile::exists(lab.library_path() + "/custom/x.stl"));
+}
+
+void tst_MainWindow::close_while_a_real_outcome_box_shows()
+{
+    const InstallTarget lab = writable_library("lab");
+    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    real.show();
+    drop_urls(drop_zone(real), {QUrl::fromLocalFile(fixture("implant.zip"))});
+    QCoreApplication::processEvents();
+
+    bool closed_under_the_box = true;
+    QString text;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        closer.stop();
+        text = box->text();
+        closed_under_the_box = real.close() || !real.isVisible() || !box->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    QTest::mouseClick(button(real, "btn_install"), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), OUTCOME_TIMEOUT_MS);
+    QVERIFY(text.startsWith("Installation complete.\n"));
+    QVERIFY(!closed_under_the_box);
+    QTRY_VERIFY(!real.isVisible());
+}
+
+void tst_MainWindow::window_system_close_while_the_outcome_shows_data()
+{
+    QTest::addColumn<unsigned>("message");
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<bool>("to_this_window");
+    QTest::addColumn<bool>("closes");
+
+#ifdef Q_OS_WIN
+    QTest::newRow("the title bar's close button") << unsigned(WM_CLOSE) << 0u << true << true;
+    QTest::newRow("the task bar's Close window") << unsigned(WM_SYSCOMMAND) << unsigned(SC_CLOSE) << true << true;
+    QTest::newRow("minimising closes nothing") << unsigned(WM_SYSCOMMAND) << unsigned(SC_MINIMIZE) << true << false;
+    QTest::newRow("another window's close") << unsigned(WM_CLOSE) << 0u << false << false;
+#endif
+}
+
+// Qt drops a window system's close for a window a modal box blocks, before
+// any handler of the window runs: the message itself has to be watched.
+void tst_MainWindow::window_system_close_while_the_outcome_shows()
+{
+#ifdef Q_OS_WIN
+    QFETCH(unsigned, message);
+    QFETCH(unsigned, command);
+    QFETCH(bool, to_this_window);
+    QFETCH(bool, closes);
+
+    open_window({writable_library("lab")});
+    window->show();
+    load(fixture("implant.zip"));
+    QWidget other;
+    prompter->while_box_shows = [&] {
+        MSG msg{};
+        msg.hwnd = reinterpret_cast<HWND>(to_this_window ? window->winId() : other.winId());
+        msg.message = message;
+        msg.wParam = command;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &msg, &result);
+    };
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QCOMPARE(window->isVisible(), !closes);
+#else
+    QSKIP("only Windows' close messages are watched; on Linux the window stays open after the box");
+#endif
+}
+
+void tst_MainWindow::tab_reaches_every_control_and_enter_presses_buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("About") << "btn_about" << "information" << "About";
+    QTest::newRow("Choose library…") << "btn_choose" << "choose_folder"
+                                     << "Select library folder (DentalCADApp\\library OR ImplantPlanning\\library)";
+    QTest::newRow("Browse ZIP…") << "btn_browse_zip" << "open_file" << "Select ZIP";
+    QTest::newRow("INSTALL") << "btn_install" << "information" << "Success";
+}
+
+void tst_MainWindow::tab_reaches_every_control_and_enter_presses_buttons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+
+    open_window({writable_library("lab")});
+    load(fixture("implant.zip"));
+    show_active();
+    button(*window, "btn_about")->setFocus(Qt::TabFocusReason);
+    QStringList chain;
+    for (QWidget *at = QApplication::focusWidget(); at && !chain.contains(at->objectName());
+         at = QApplication::focusWidget()) {
+        chain.append(at->objectName());
+        if (at->objectName() == name)
+            break;
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    const QStringList order{"btn_about", "combo_targets", "btn_detect", "btn_choose",
+                            "path_edit", "btn_browse_zip", "btn_install"};
+    QCOMPARE(chain, order.mid(0, order.indexOf(name) + 1));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->calls.size(), 1, OUTCOME_TIMEOUT_MS);
+    QCOMPARE(prompter->calls[0].kind, kind);
+    QCOMPARE(prompter->calls[0].title, title);
+}
+
+void tst_MainWindow::shortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("focused");
+
+    QTest::newRow("Ctrl+O browses for a ZIP") << int(Qt::Key_O) << int(Qt::ControlModifier) << "open_file" << "";
+    QTest::newRow("Alt+B browses for a ZIP") << int(Qt::Key_B) << int(Qt::AltModifier) << "open_file" << "";
+    QTest::newRow("Alt+C chooses a library") << int(Qt::Key_C) << int(Qt::AltModifier) << "choose_folder" << "";
+    QTest::newRow("Alt+O shows About") << int(Qt::Key_O) << int(Qt::AltModifier) << "information" << "";
+    QTest::newRow("Alt+D goes to the installations") << int(Qt::Key_D) << int(Qt::AltModifier) << ""
+                                                      << "combo_targets";
+    QTest::newRow("Alt+S goes to the selected path") << int(Qt::Key_S) << int(Qt::AltModifier) << ""
+                                                      << "path_edit";
+}
+
+void tst_MainWindow::shortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, call);
+    QFETCH(QString, focused);
+
+    open_window({writable_library("lab")});
+    show_active();
+    QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    if (call.isEmpty()) {
+        QVERIFY(prompter->calls.isEmpty());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    } else {
+        // a mnemonic presses its button as a click would look, after a moment
+        QTRY_COMPARE(prompter->calls.size(), 1);
+        QCOMPARE(prompter->calls[0].kind, call);
+    }
+}
+
+void tst_MainWindow::focus_returns_after_the_outcome()
+{
+    open_window({writable_library("lab")});
+    load(fixture("implant.zip"));
+    show_active();
+    button(*window, "btn_install")->setFocus(Qt::TabFocusReason);
+    QString focused_under_the_box;
+    prompter->while_box_shows = [&] { focused_under_the_box = QApplication::focusWidget()->objectName(); };
+    QTest::keyClick(button(*window, "btn_install"), Qt::Key_Space);
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    // disabling INSTALL for the copy moved the focus away
+    QVERIFY(focused_under_the_box != "btn_install");
+    QCOMPARE(QApplication::focusWidget(), button(*window, "btn_install"));
+}
+
+void tst_MainWindow::install_shows_plainly_that_it_has_focus()
+{
+    open_window({writable_library("lab")});
+    load(fixture("implant.zip"));
+    show_active();
+    QPushButton *install = button(*window, "btn_install");
+    button(*window, "btn_browse_zip")->setFocus(Qt::TabFocusReason);
+    const QImage without = install->grab().toImage();
+    install->setFocus(Qt::TabFocusReason);
+    const QImage with = install->grab().toImage();
+
+    QCOMPARE(with.size(), without.size());
+    // the mark is a frame: the edge changes, not just a pixel or two
+    int changed = 0;
+    for (int x = 0; x < with.width(); ++x)
+        changed += with.pixel(x, 1) != without.pixel(x, 1);
+    QVERIFY2(changed > with.width() / 2, qPrintable(QString::number(changed)));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -101,6 +101,14 @@ void tst_Preview::plan_data()
         << QByteArrayList{"Lib/custom/x.stl", "Lib/implant/a.stl"} << "exocad"
         << Plan{same("implant"), same("custom")};
     QTest::newRow("files only at top level") << QByteArrayList{"a.stl", "b.stl"} << "exocad" << Plan{};
+    QTest::newRow("single category folder gets its tab")
+        << QByteArrayList{"implant/s1.bin", "implant/nobel/s2.bin"} << "exoplan" << Plan{same("implant")};
+    QTest::newRow("single category folder in capitals gets its tab")
+        << QByteArrayList{"ORTHO/a.stl"} << "exocad" << Plan{same("ORTHO")};
+    QTest::newRow("single modelcreator folder for exocad")
+        << QByteArrayList{"modelcreator/plates/p.stl"} << "exocad" << Plan{same("modelcreator/plates")};
+    QTest::newRow("single folder of another name is a wrapper")
+        << QByteArrayList{"Nobel/implant/a.stl"} << "exocad" << Plan{same("implant")};
     QTest::newRow("folder holding only directory entries")
         << QByteArrayList{"Lib/teeth/sub/", "Lib/implant/a.stl"} << "exocad" << Plan{same("implant")};
 }

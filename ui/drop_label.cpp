@@ -11,12 +11,16 @@
 namespace qvn {
 
 DropLabel::DropLabel(std::function<void(const QString &)> on_drop, Prompter &prompter, QWidget *parent)
-    : QLabel(parent), on_drop(std::move(on_drop)), prompter(prompter)
+    : QLabel(parent), m_on_drop(std::move(on_drop)), m_prompter(prompter)
 {
     setAcceptDrops(true);
     setText(QStringLiteral("Drop ZIP here\n(or click Browse)"));
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("QLabel { border: 2px dashed #777; border-radius: 12px; padding: 26px; font-size: 16px; }"));
+    setAccessibleName(QStringLiteral("Drop zone for a library ZIP"));
+    // the selector names this class alone, so that no box or label inside
+    // it takes the dashed frame
+    setStyleSheet(QStringLiteral(
+        "qvn--DropLabel { border: 2px dashed #777; border-radius: 12px; padding: 26px; font-size: 16px; }"));
 }
 
 // The suffix is tested on drop, so that a wrong file earns a warning
@@ -36,10 +40,18 @@ void DropLabel::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     const QString path = urls.first().toLocalFile();
-    if (path_suffix(path).toLower() == QLatin1String(".zip"))
-        on_drop(path);
-    else
-        prompter.warning(this, QStringLiteral("Invalid file"), QStringLiteral("Please drop a .zip file."));
+    // the dragging program (Explorer) waits until the drop returns: the
+    // archive's loading and a warning box wait for the event loop instead
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            if (path_suffix(path).toLower() == QLatin1String(".zip"))
+                m_on_drop(path);
+            else
+                m_prompter.warning(window(), QStringLiteral("Invalid file"),
+                                   QStringLiteral("Please drop a .zip file."));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace qvn

@@ -10,7 +10,7 @@ namespace qvn {
 class Prompter;
 
 // The drop zone: hands the first dropped path to on_drop when it names a
-// .zip, and warns over itself otherwise.
+// .zip, and warns over its window otherwise.
 class DropLabel : public QLabel {
     Q_OBJECT
 public:
@@ -21,8 +21,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    std::function<void(const QString &)> on_drop;
-    Prompter &prompter;
+    std::function<void(const QString &)> m_on_drop;
+    Prompter &m_prompter;
 };
 
 } // namespace qvn

@@ -1,42 +1,84 @@
 #include "main_window.h"
 
 #include "app_info.h"
+#include "close_watcher.h"
 #include "drop_label.h"
+#include "window_fit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace qvn {
 
 namespace {
 
+const QSize START_SIZE(980, 700);
+constexpr int COMBO_MIN_WIDTH = 650;
+// narrower, the installations' labels could no longer be told apart
+constexpr int COMBO_SMALLEST_WIDTH = 300;
+
+// The transparent border keeps the button's size when focus colours it:
+// on the blue face the style's own focus mark is hard to see.
 const QString INSTALL_BUTTON_STYLE = QStringLiteral(
     "QPushButton { font-size: 16px; font-weight: 800; letter-spacing: 1px; padding: 10px 18px;"
-    " border-radius: 10px; background: #1f6feb; color: white; }"
+    " border: 3px solid transparent; border-radius: 10px; background: #1f6feb; color: white; }"
     "QPushButton:disabled { background: #7aa7f7; color: #f3f3f3; }"
-    "QPushButton:hover:!disabled { background: #1559c7; }");
+    "QPushButton:hover:!disabled { background: #1559c7; }"
+    "QPushButton:focus { border-color: #0b1f44; }");
+
+template <typename Widget, typename... Args>
+Widget *named(const char *name, Args &&...args)
+{
+    auto *widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Enter presses a focused button, as in Windows' own windows; Qt does that
+// by itself only inside dialogs.
+QPushButton *button(const char *name, const QString &text)
+{
+    auto *pressed_by_enter = named<QPushButton>(name, text);
+    pressed_by_enter->setAutoDefault(true);
+    return pressed_by_enter;
+}
 
 } // namespace
 
 MainWindow::MainWindow(const QIcon &app_icon, std::shared_ptr<Prompter> prompter, DetectTargets detect)
-    : prompter(std::move(prompter)), detect(std::move(detect))
+    : m_prompter(std::move(prompter)), m_detect(std::move(detect))
 {
     setWindowTitle(APP_NAME);
     if (!app_icon.isNull())
         setWindowIcon(app_icon);
-    resize(980, 700);
+    resize(START_SIZE);
 
     build_frame();
     wire();
     refresh_detection();
+
+    // the outcome box blocks the window, and Qt drops a close asked for then
+    m_close_watcher = std::make_unique<CloseWatcher>(*this, [this] {
+        if (m_outcome_showing)
+            m_close_requested = true;
+    });
+    QCoreApplication::instance()->installNativeEventFilter(m_close_watcher.get());
 }
 
 void MainWindow::build_frame()
@@ -50,37 +92,41 @@ void MainWindow::build_frame()
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
     title_row->addWidget(title);
     title_row->addStretch(1);
-    btn_about = new QPushButton(QStringLiteral("About"));
+    btn_about = button("btn_about", QStringLiteral("Ab&out"));
     btn_about->setFixedWidth(90);
     title_row->addWidget(btn_about);
     rows->addLayout(title_row);
 
     auto *detect_row = new QHBoxLayout;
-    detect_row->addWidget(new QLabel(QStringLiteral("Detected:")));
-    combo_targets = new QComboBox;
-    combo_targets->setMinimumWidth(650);
+    auto *detected = new QLabel(QStringLiteral("&Detected:"));
+    detect_row->addWidget(detected);
+    combo_targets = named<QComboBox>("combo_targets");
+    combo_targets->setMinimumWidth(COMBO_MIN_WIDTH);
+    detected->setBuddy(combo_targets);
     detect_row->addWidget(combo_targets, 1);
-    btn_detect = new QPushButton(QStringLiteral("Auto-detect"));
+    btn_detect = button("btn_detect", QStringLiteral("&Auto-detect"));
     detect_row->addWidget(btn_detect);
-    btn_choose = new QPushButton(QStringLiteral("Choose library…"));
+    btn_choose = button("btn_choose", QStringLiteral("&Choose library…"));
     detect_row->addWidget(btn_choose);
     rows->addLayout(detect_row);
 
     auto *path_row = new QHBoxLayout;
-    path_row->addWidget(new QLabel(QStringLiteral("Selected path:")));
-    path_edit = new QLineEdit;
+    auto *selected = new QLabel(QStringLiteral("&Selected path:"));
+    path_row->addWidget(selected);
+    path_edit = named<QLineEdit>("path_edit");
     path_edit->setReadOnly(true);
+    selected->setBuddy(path_edit);
     path_row->addWidget(path_edit, 1);
     rows->addLayout(path_row);
 
-    drop = new DropLabel([this](const QString &path) { load_zip(path); }, *prompter);
+    drop = named<DropLabel>("drop", [this](const QString &path) { load_zip(path); }, *m_prompter);
     rows->addWidget(drop);
 
     auto *action_row = new QHBoxLayout;
-    btn_browse_zip = new QPushButton(QStringLiteral("Browse ZIP…"));
+    btn_browse_zip = button("btn_browse_zip", QStringLiteral("&Browse ZIP…"));
     action_row->addWidget(btn_browse_zip);
     action_row->addStretch(1);
-    btn_install = new QPushButton(QStringLiteral("INSTALL"));
+    btn_install = button("btn_install", QStringLiteral("&INSTALL"));
     btn_install->setEnabled(false);
     btn_install->setMinimumHeight(46);
     btn_install->setMinimumWidth(220);
@@ -88,14 +134,15 @@ void MainWindow::build_frame()
     action_row->addWidget(btn_install);
     rows->addLayout(action_row);
 
-    progress = new QProgressBar;
+    progress = named<QProgressBar>("progress");
     progress->setRange(0, 1);
     progress->setValue(0);
     rows->addWidget(progress);
 
     auto *preview_box = new QGroupBox(QStringLiteral("Preview"));
     auto *preview_rows = new QVBoxLayout(preview_box);
-    tabs = new QTabWidget;
+    tabs = named<QTabWidget>("tabs");
+    tabs->setAccessibleName(QStringLiteral("Preview of the archive by category"));
     preview_rows->addWidget(tabs);
     rows->addWidget(preview_box, 1);
 
@@ -115,13 +162,48 @@ void MainWindow::wire()
     connect(btn_install, &QPushButton::clicked, this, &MainWindow::start_install);
     connect(combo_targets, &QComboBox::currentIndexChanged, this, &MainWindow::on_target_changed);
     connect(btn_about, &QPushButton::clicked, this, &MainWindow::show_about);
+    // through the button, so that it does nothing while the button is disabled
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, btn_browse_zip, &QPushButton::click);
+}
+
+// A laptop's screen at 125 % leaves about 1093 × 614 pixels, less than the
+// window asks for. Its smallest size must fit there too: the installations'
+// list gives up width first.
+void MainWindow::fit_to_screen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int excess = minimumSizeHint().width() + frame.left() + frame.right() - available.width();
+    if (excess > 0) {
+        combo_targets->setMinimumWidth(std::max(COMBO_SMALLEST_WIDTH, COMBO_MIN_WIDTH - excess));
+        // each row, and the window around them, keeps the sizes it measured
+        // until told to measure again
+        for (QLayout *row : centralWidget()->findChildren<QLayout *>())
+            row->invalidate();
+        centralWidget()->updateGeometry();
+        layout()->activate();
+    }
+    const QSize wanted = START_SIZE.expandedTo(minimumSizeHint());
+    if (const std::optional<QRect> placed = fitted_geometry(wanted, frame, available))
+        setGeometry(*placed);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    // on the first show the style has measured every widget, and the
+    // screen the window opens on is known
+    if (!m_fitted) {
+        m_fitted = true;
+        fit_to_screen();
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::show_about()
 {
     const QStringList lines = {APP_NAME, QStringLiteral("Version: ") + APP_VERSION, COPYRIGHT, QString(),
                                QStringLiteral("Website:"), SITE_URL};
-    prompter->information(this, QStringLiteral("About"), lines.join(QLatin1Char('\n')));
+    m_prompter->information(this, QStringLiteral("About"), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace qvn

@@ -14,7 +14,7 @@ namespace qvn {
 void MainWindow::browse_zip()
 {
     const std::optional<QString> path =
-        prompter->open_file(this, QStringLiteral("Select ZIP"), QStringLiteral("ZIP files (*.zip)"));
+        m_prompter->open_file(this, QStringLiteral("Select ZIP"), QStringLiteral("ZIP files (*.zip)"));
     if (path)
         load_zip(*path);
 }
@@ -23,7 +23,7 @@ void MainWindow::browse_zip()
 void MainWindow::load_zip(const QString &path)
 {
     if (!QFileInfo::exists(path) || path_suffix(path).toLower() != QLatin1String(".zip")) {
-        prompter->warning(this, QStringLiteral("Invalid file"), QStringLiteral("Please choose a .zip file."));
+        m_prompter->warning(this, QStringLiteral("Invalid file"), QStringLiteral("Please choose a .zip file."));
         return;
     }
     zip_path = path;
@@ -53,7 +53,7 @@ void MainWindow::refresh_install_enabled()
 {
     const bool archive_ready = zip_path && QFileInfo::exists(*zip_path);
     const bool target_ready = selected_target && QFileInfo::exists(selected_target->library_path());
-    btn_install->setEnabled(archive_ready && target_ready && !busy);
+    btn_install->setEnabled(archive_ready && target_ready && !m_busy);
 }
 
 } // namespace qvn

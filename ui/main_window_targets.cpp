@@ -27,7 +27,7 @@ void MainWindow::select_target(const std::optional<InstallTarget> &target)
 
 void MainWindow::refresh_detection()
 {
-    targets = detect();
+    targets = m_detect();
     {
         const QSignalBlocker blocker(combo_targets);
         combo_targets->clear();
@@ -47,13 +47,13 @@ void MainWindow::refresh_detection()
 
 std::optional<InstallTarget> MainWindow::choose_library_folder_manually(QWidget *parent)
 {
-    const std::optional<QString> folder = prompter->choose_folder(
+    const std::optional<QString> folder = m_prompter->choose_folder(
         parent, QStringLiteral("Select library folder (DentalCADApp\\library OR ImplantPlanning\\library)"));
     if (!folder)
         return std::nullopt;
     std::optional<InstallTarget> target = target_for_library_folder(*folder);
     if (!target)
-        prompter->warning(parent, QStringLiteral("Invalid folder"), INVALID_FOLDER_TEXT);
+        m_prompter->warning(parent, QStringLiteral("Invalid folder"), INVALID_FOLDER_TEXT);
     return target;
 }
 

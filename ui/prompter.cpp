@@ -14,11 +14,13 @@ std::optional<QString> unless_empty(const QString &path)
     return path;
 }
 
-void show_box(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+void show_box(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
+              const QString &details = QString())
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     // failure descriptions may hold '<' and must not be taken for markup
     box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(details);
     box.exec();
 }
 
@@ -44,9 +46,9 @@ void QtPrompter::information(QWidget *parent, const QString &title, const QStrin
     show_box(QMessageBox::Information, parent, title, text);
 }
 
-void QtPrompter::critical(QWidget *parent, const QString &title, const QString &text)
+void QtPrompter::critical(QWidget *parent, const QString &title, const QString &text, const QString &details)
 {
-    show_box(QMessageBox::Critical, parent, title, text);
+    show_box(QMessageBox::Critical, parent, title, text, details);
 }
 
 } // namespace qvn

@@ -20,7 +20,8 @@ public:
 
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
-    virtual void critical(QWidget *parent, const QString &title, const QString &text) = 0;
+    // details: shown on request below the text, empty for none
+    virtual void critical(QWidget *parent, const QString &title, const QString &text, const QString &details) = 0;
 };
 
 // QFileDialog and QMessageBox.
@@ -31,7 +32,7 @@ public:
 
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
-    void critical(QWidget *parent, const QString &title, const QString &text) override;
+    void critical(QWidget *parent, const QString &title, const QString &text, const QString &details) override;
 };
 
 } // namespace qvn

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Makes the Windows program on Debian 12: installs what is missing, builds
+# the Windows dependencies once (scripts/windows-deps.sh), cross-builds with
+# MinGW-w64 into build-windows-mingw/, and leaves the release in dist/:
+# qvn_installer.exe (self-contained, stripped) and a ZIP holding it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --windows
+QVN_WINDOWS_DEPS=$(scripts/windows-deps.sh)
+export QVN_WINDOWS_DEPS
+
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+. scripts/compiler-cache.sh
+cmake --preset windows-mingw -DQVN_WERROR="$werror" "${launcher[@]}" >/dev/null
+cmake --build --preset windows-mingw -j"$(nproc)"
+
+rm -rf dist
+mkdir -p dist
+(cd build-windows-mingw && cpack -G ZIP -B "$PWD/../dist" >/dev/null)
+rm -rf dist/_CPack_Packages
+unzip -q -j -o dist/*.zip '*/qvn_installer.exe' -d dist

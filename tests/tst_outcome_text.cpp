@@ -1,0 +1,389 @@
+#include "holding_programs.h"
+#include "install_from_zip.h"
+#include "outcome_text.h"
+#include "qvn_error.h"
+#include "zip_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <system_error>
+
+#include <zip.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace qvn;
+
+Q_DECLARE_METATYPE(qvn::FailureKind)
+
+namespace {
+
+// This system's own texts for an error, as Qt's file classes and the C
+// library give them.
+QString qt_text(int code)
+{
+    return qt_error_string(code);
+}
+
+QString c_text(int code)
+{
+    return QString::fromLocal8Bit(std::generic_category().message(code));
+}
+
+#ifdef Q_OS_WIN
+const int ACCESS_DENIED = ERROR_ACCESS_DENIED;
+const int IN_USE = ERROR_SHARING_VIOLATION;
+const int DISK_FULL = ERROR_DISK_FULL;
+#else
+const int ACCESS_DENIED = EACCES;
+const int IN_USE = ETXTBSY;
+const int DISK_FULL = ENOSPC;
+#endif
+
+const QString ENCRYPTED = QStringLiteral("The archive is password-protected and cannot be installed.");
+const QString DAMAGED = QStringLiteral("The archive is damaged or incomplete: download it again.");
+
+enum class Damage { None, FlipData, LzmaMethod, CutShort, SizeTooLarge };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class tst_OutcomeText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void system_reasons_data();
+    void system_reasons();
+    void archive_reasons_data();
+    void archive_reasons();
+    void real_failures_data();
+    void real_failures();
+    void a_file_held_open_is_refused_with_advice();
+    void a_file_nobody_holds_has_no_holders();
+    void advice_data();
+    void advice();
+    void failure_box_text_data();
+    void failure_box_text();
+    void success_box_text_data();
+    void success_box_text();
+
+private:
+    void check_cause();
+};
+
+void tst_OutcomeText::system_reasons_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<QString>("subject");
+
+    const QString file = QDir::toNativeSeparators(QStringLiteral("/lab/library/implant/a.stl"));
+    const QString folder = QDir::toNativeSeparators(QStringLiteral("/lab/library/implant"));
+    QTest::newRow("access denied writing a file")
+        << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED) << FailureKind::AccessDenied << file;
+    QTest::newRow("access denied making a folder, in the C library's words")
+        << "Cannot create folder " + folder + ": " + c_text(EACCES) << FailureKind::AccessDenied << folder;
+    QTest::newRow("a file in use") << "Cannot write " + file + ": " + qt_text(IN_USE) << FailureKind::InUse << file;
+    QTest::newRow("disk full writing a file")
+        << "Cannot write " + file + ": " + qt_text(DISK_FULL) << FailureKind::DiskFull << file;
+    QTest::newRow("disk full making a folder, in the C library's words")
+        << "Cannot create folder " + folder + ": " + c_text(ENOSPC) << FailureKind::DiskFull << folder;
+    QTest::newRow("a system reason without advice")
+        << "Cannot write " + file + ": " + c_text(ENAMETOOLONG) << FailureKind::Unknown << "";
+    QTest::newRow("libzip's wording after a written file is not taken for the archive's")
+        << "Cannot write " + file + ": Zlib error" << FailureKind::Unknown << "";
+}
+
+void tst_OutcomeText::system_reasons()
+{
+    check_cause();
+}
+
+void tst_OutcomeText::archive_reasons_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<QString>("subject");
+
+    const QString member = QStringLiteral("Lib/implant/a.stl");
+    QTest::newRow("no password") << member + ": No password provided" << FailureKind::Encrypted << member;
+    QTest::newRow("wrong password") << member + ": Wrong password provided" << FailureKind::Encrypted << member;
+    QTest::newRow("unknown encryption")
+        << member + ": Encryption method not supported" << FailureKind::Encrypted << member;
+    QTest::newRow("damaged deflate data") << member + ": Zlib error" << FailureKind::Damaged << member;
+    QTest::newRow("CRC mismatch") << member + ": CRC error" << FailureKind::Damaged << member;
+    QTest::newRow("unsupported method")
+        << member + ": Compression method not supported" << FailureKind::Damaged << member;
+    QTest::newRow("libzip adds the system's text to its own")
+        << member + ": Seek error: Invalid argument" << FailureKind::Damaged << member;
+    QTest::newRow("data past the member's end")
+        << member + ": data runs past the member's declared size" << FailureKind::Damaged << member;
+    QTest::newRow("a member name holding a colon")
+        << "Lib/implant/a: b.stl: CRC error" << FailureKind::Damaged << "Lib/implant/a: b.stl";
+    QTest::newRow("not an archive at all")
+        << "/downloads/in.zip: Not a zip archive" << FailureKind::Damaged << "/downloads/in.zip";
+    QTest::newRow("an archive that is gone")
+        << "/downloads/in.zip: No such file" << FailureKind::Unknown << "";
+    QTest::newRow("a read error is no sign of damage")
+        << member + ": Read error: " + c_text(EIO) << FailureKind::Unknown << "";
+    QTest::newRow("no library folder") << "No library folder given" << FailureKind::Unknown << "";
+}
+
+void tst_OutcomeText::archive_reasons()
+{
+    check_cause();
+}
+
+void tst_OutcomeText::check_cause()
+{
+    QFETCH(QString, description);
+    QFETCH(FailureKind, kind);
+    QFETCH(QString, subject);
+
+    const FailureCause cause = failure_cause(description);
+    QCOMPARE(cause.kind, kind);
+    QCOMPARE(cause.subject, subject);
+}
+
+void tst_OutcomeText::real_failures_data()
+{
+    QTest::addColumn<QList<ZipMember>>("members");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<bool>("folder_in_the_way");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<QString>("subject");
+
+    const QByteArray content = QByteArray("facet normal 0 0 1 outer loop ").repeated(200);
+    const ZipMember member = ZipMember::file("Lib/implant/a.stl", content);
+    ZipMember stored = member;
+    stored.method = ZIP_CM_STORE;
+    ZipMember encrypted = member;
+    encrypted.password = "secret";
+    const QString name = QStringLiteral("Lib/implant/a.stl");
+
+    QTest::newRow("encrypted member") << QList<ZipMember>{encrypted} << Damage::None << false
+                                      << FailureKind::Encrypted << name;
+    QTest::newRow("bad CRC") << QList<ZipMember>{stored} << Damage::FlipData << false << FailureKind::Damaged
+                             << name;
+    QTest::newRow("damaged deflate stream")
+        << QList<ZipMember>{member} << Damage::FlipData << false << FailureKind::Damaged << name;
+    QTest::newRow("LZMA member") << QList<ZipMember>{stored} << Damage::LzmaMethod << false << FailureKind::Damaged
+                                 << name;
+    QTest::newRow("data ends early") << QList<ZipMember>{member} << Damage::SizeTooLarge << false
+                                     << FailureKind::Damaged << name;
+    QTest::newRow("archive cut short") << QList<ZipMember>{member} << Damage::CutShort << false
+                                       << FailureKind::Damaged << "in.zip";
+#ifdef Q_OS_WIN
+    QTest::newRow("a folder where the file goes: Windows denies access")
+        << QList<ZipMember>{member} << Damage::None << true << FailureKind::AccessDenied << "a.stl";
+#else
+    QTest::newRow("a folder where the file goes: no advice for that")
+        << QList<ZipMember>{member} << Damage::None << true << FailureKind::Unknown << "";
+#endif
+}
+
+void tst_OutcomeText::real_failures()
+{
+    QFETCH(QList<ZipMember>, members);
+    QFETCH(Damage, damage);
+    QFETCH(bool, folder_in_the_way);
+    QFETCH(FailureKind, kind);
+    QFETCH(QString, subject);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString archive = work.filePath("in.zip");
+    const QString library = work.filePath("library");
+    QVERIFY(QDir().mkpath(library));
+    write_zip(archive, members);
+    switch (damage) {
+    case Damage::None:
+        break;
+    case Damage::FlipData:
+        flip_byte(archive, member_data_offset(archive, 0) + 5);
+        break;
+    case Damage::LzmaMethod:
+        set_member_method(archive, 0, ZIP_CM_LZMA);
+        break;
+    case Damage::CutShort: {
+        QFile file(archive);
+        QVERIFY(file.resize(file.size() / 2));
+        break;
+    }
+    case Damage::SizeTooLarge:
+        set_member_size(archive, 0, 1000000);
+        break;
+    }
+    if (folder_in_the_way)
+        QVERIFY(QDir().mkpath(library + "/implant/a.stl/inside"));
+
+    QString description;
+    try {
+        install_from_zip(archive, library);
+    } catch (const QvnError &failure) {
+        description = failure.description();
+    }
+    QVERIFY(!description.isEmpty());
+    const FailureCause cause = failure_cause(description);
+    QVERIFY2(cause.kind == kind, qPrintable(description));
+    // the subject ends with the member's or file's name
+    QVERIFY2(subject.isEmpty() ? cause.subject.isEmpty() : cause.subject.endsWith(subject), qPrintable(description));
+}
+
+// Windows refuses to replace a file another program opened without
+// sharing it, as the CAD program does with a library file it shows.
+void tst_OutcomeText::a_file_held_open_is_refused_with_advice()
+{
+#ifdef Q_OS_WIN
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString archive = work.filePath("in.zip");
+    const QString library = work.filePath("library");
+    write_zip(archive, {ZipMember::file("Lib/implant/a.stl", "new")});
+    QVERIFY(QDir().mkpath(library + "/implant"));
+    const QString held = library + "/implant/a.stl";
+    QFile old(held);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(held).utf16()),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(handle != INVALID_HANDLE_VALUE);
+
+    QString description;
+    try {
+        install_from_zip(archive, library);
+    } catch (const QvnError &failure) {
+        description = failure.description();
+    }
+    const QStringList holders = holding_programs(held);
+    CloseHandle(handle);
+
+    // replacing a held file is refused as access denied, opening it as a sharing violation
+    const FailureCause cause = failure_cause(description);
+    QVERIFY2(cause.kind == FailureKind::AccessDenied || cause.kind == FailureKind::InUse, qPrintable(description));
+    QCOMPARE(cause.subject, QDir::toNativeSeparators(held));
+    if (holders.isEmpty())
+        QSKIP("the Restart Manager names no program here (Wine 8 implements it as a stub)");
+    QVERIFY(failure_text(description, holders).text.endsWith(failure_advice(FailureKind::InUse, holders)));
+#else
+    QSKIP("Linux lets a file another program holds open be replaced");
+#endif
+}
+
+void tst_OutcomeText::a_file_nobody_holds_has_no_holders()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QFile free(work.filePath("a.stl"));
+    QVERIFY(free.open(QIODevice::WriteOnly));
+    free.close();
+    QCOMPARE(holding_programs(free.fileName()), QStringList());
+}
+
+void tst_OutcomeText::advice_data()
+{
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<QStringList>("programs");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("encrypted") << FailureKind::Encrypted << QStringList() << ENCRYPTED;
+    QTest::newRow("damaged") << FailureKind::Damaged << QStringList() << DAMAGED;
+#ifdef Q_OS_WIN
+    QTest::newRow("access denied") << FailureKind::AccessDenied << QStringList()
+                                   << "Windows did not allow writing to that folder: close the CAD program if it is "
+                                      "open, or start the installer as administrator (libraries under "
+                                      "C:\\Program Files usually need it).";
+#else
+    QTest::newRow("access denied") << FailureKind::AccessDenied << QStringList()
+                                   << "The system did not allow writing to that folder: close the CAD program if it "
+                                      "is open, or start the installer as a user who may write there.";
+#endif
+    QTest::newRow("in use, holder unknown")
+        << FailureKind::InUse << QStringList()
+        << "The file is in use by another program: close that program and install again.";
+    QTest::newRow("in use, holders named")
+        << FailureKind::InUse << QStringList{"DentalCAD", "Explorer"}
+        << "The file is in use by DentalCAD, Explorer: close it and install again.";
+    QTest::newRow("disk full") << FailureKind::DiskFull << QStringList()
+                               << "There is not enough free space on the drive of the library: free some space and "
+                                  "install again.";
+    QTest::newRow("unknown: no advice") << FailureKind::Unknown << QStringList() << "";
+}
+
+void tst_OutcomeText::advice()
+{
+    QFETCH(FailureKind, kind);
+    QFETCH(QStringList, programs);
+    QFETCH(QString, sentence);
+
+    QCOMPARE(failure_advice(kind, programs), sentence);
+}
+
+void tst_OutcomeText::failure_box_text_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("holders");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("details");
+
+    QTest::newRow("known reason: the name, the advice, the description in the details")
+        << "Lib/implant/a.stl: CRC error" << QStringList() << "Installation failed:\nLib/implant/a.stl\n" + DAMAGED
+        << "Lib/implant/a.stl: CRC error";
+    const QString file = QDir::toNativeSeparators(QStringLiteral("/lab/library/implant/a.stl"));
+    QTest::newRow("access denied to a file a program holds: in use by it")
+        << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED) << QStringList{"DentalCAD"}
+        << "Installation failed:\n" + file + "\nThe file is in use by DentalCAD: close it and install again."
+        << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED);
+    QTest::newRow("unknown reason: the description as it is")
+        << "No library folder given" << QStringList{"DentalCAD"} << "Installation failed:\nNo library folder given"
+        << "";
+}
+
+void tst_OutcomeText::failure_box_text()
+{
+    QFETCH(QString, description);
+    QFETCH(QStringList, holders);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+
+    const FailureText box = failure_text(description, holders);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.details, details);
+}
+
+void tst_OutcomeText::success_box_text_data()
+{
+    QTest::addColumn<InstallReport>("report");
+    QTest::addColumn<QString>("last_line");
+
+    QTest::newRow("new files only") << InstallReport{12, 0, {}} << "Files written: 12";
+    QTest::newRow("some replaced") << InstallReport{9, 3, {}}
+                                   << "Files written: 12, of which 3 replaced existing files";
+    QTest::newRow("one replaced") << InstallReport{0, 1, {}}
+                                  << "Files written: 1, of which 1 replaced an existing file";
+    QTest::newRow("members left out: named after the counts") << InstallReport{2, 0, {"../x.stl"}} << "../x.stl";
+}
+
+void tst_OutcomeText::success_box_text()
+{
+    QFETCH(InstallReport, report);
+    QFETCH(QString, last_line);
+
+    const QStringList lines =
+        success_text("/downloads/Implants.zip", "/lab/DentalCADApp/library", report).split(u'\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Installation complete."));
+    QCOMPARE(lines.value(1), "Archive: " + QDir::toNativeSeparators("/downloads/Implants.zip"));
+    QCOMPARE(lines.value(2), "Library: " + QDir::toNativeSeparators("/lab/DentalCADApp/library"));
+    QCOMPARE(lines.last(), last_line);
+}
+
+QTEST_GUILESS_MAIN(tst_OutcomeText)
+#include "tst_outcome_text.moc"
