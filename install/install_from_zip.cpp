@@ -53,8 +53,12 @@ class ParallelCopy {
 public:
     ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, qsizetype threads)
         : m_archive(archive), m_plan(plan), m_ended(static_cast<std::size_t>(plan.size()), false),
-          m_created_folders(static_cast<std::size_t>(threads))
+          m_created_folders(static_cast<std::size_t>(threads)), m_end(plan.size())
     {
+        // a member refused beforehand is a failure known now: nothing after
+        // it is taken, as member by member nothing after it would be written
+        for (auto it = plan.refusals.cbegin(); it != plan.refusals.cend(); ++it)
+            m_end = std::min(m_end, it.key() + 1);
     }
 
     void work(qsizetype thread) noexcept
@@ -66,7 +70,7 @@ public:
             if (m_earliest_failure.load() != NO_FAILURE)
                 break;
             const qsizetype position = m_next.fetch_add(1);
-            if (position >= m_plan.size())
+            if (position >= m_end)
                 break;
             const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
             try {
@@ -158,6 +162,8 @@ private:
     std::exception_ptr m_failure;
     // one list per thread, each written only by its thread
     std::vector<QStringList> m_created_folders;
+    // the plan positions taken are those before this one
+    qsizetype m_end;
 };
 
 } // namespace
