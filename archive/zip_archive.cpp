@@ -1,23 +1,14 @@
 #include "zip_archive.h"
 
+#include "archive_file.h"
 #include "archive_layout.h"
 #include "qvn_error.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include <zip.h>
-
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace qvn {
 
@@ -35,28 +26,23 @@ QString archive_error_text(zip_t *archive)
     throw QvnError(text);
 }
 
-#ifndef Q_OS_WIN
-
 // libzip's own file source reads through stdio in 4 KiB pieces, with a seek
-// before each one that glibc always passes to the kernel: two system calls
-// per piece, most of the system time of a copy. This one reads ahead in
-// blocks with pread, which leaves no file position to keep in step. A
-// block grows while reads follow on from each other and shrinks after a
-// jump: threads copying alternate members read past little of the members
-// the other thread copies.
+// before each one: two system calls per piece, most of the system time of a
+// copy. This one reads through the one ArchiveFile of the operation, at
+// explicit offsets: small reads come from a block read ahead, which grows
+// while reads follow on from each other and shrinks after a jump; a read
+// larger than a block goes straight into the caller's buffer.
 class FileSource {
 public:
     static constexpr std::size_t MIN_BLOCK_SIZE = 32 * 1024;
     static constexpr std::size_t MAX_BLOCK_SIZE = 256 * 1024;
 
-    FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) { zip_error_init(&m_error); }
-    ~FileSource()
-    {
-        ::close(m_fd);
-        zip_error_fini(&m_error);
-    }
+    explicit FileSource(const QString &path) : m_file(path) { zip_error_init(&m_error); }
+    ~FileSource() { zip_error_fini(&m_error); }
     FileSource(const FileSource &) = delete;
     FileSource &operator=(const FileSource &) = delete;
+
+    std::uint64_t file_size() const { return m_file.size(); }
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
@@ -74,7 +60,7 @@ public:
             if (!stat)
                 return -1;
             zip_stat_init(stat);
-            stat->size = source->m_size;
+            stat->size = source->m_file.size();
             stat->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
@@ -84,8 +70,8 @@ public:
             delete source;
             return 0;
         case ZIP_SOURCE_SEEK: {
-            const zip_int64_t position
-                = zip_source_seek_compute_offset(source->m_position, source->m_size, data, length, &source->m_error);
+            const zip_int64_t position = zip_source_seek_compute_offset(source->m_position, source->m_file.size(),
+                                                                        data, length, &source->m_error);
             if (position < 0)
                 return -1;
             source->m_position = static_cast<std::uint64_t>(position);
@@ -106,9 +92,19 @@ public:
 private:
     zip_int64_t read(char *data, std::uint64_t length)
     {
+        length = std::min(length, m_file.size() - std::min(m_position, m_file.size()));
         std::uint64_t done = 0;
-        while (done < length && m_position < m_size) {
-            if (m_position < m_block_start || m_position >= m_block_start + m_block_length) {
+        while (done < length) {
+            const bool in_block = m_position >= m_block_start && m_position < m_block_start + m_block_length;
+            if (!in_block && length - done >= MAX_BLOCK_SIZE) {
+                const std::int64_t n = read_at(m_position, data + done, length - done);
+                if (n < 0)
+                    return -1;
+                done += static_cast<std::uint64_t>(n);
+                m_position += static_cast<std::uint64_t>(n);
+                break;
+            }
+            if (!in_block) {
                 if (!fill_block())
                     return -1;
                 if (m_block_length == 0)
@@ -129,21 +125,24 @@ private:
             m_block = std::make_unique<char[]>(MAX_BLOCK_SIZE);
         const bool follows_on = m_block_length > 0 && m_position == m_block_start + m_block_length;
         m_block_size = follows_on ? std::min(2 * m_block_size, MAX_BLOCK_SIZE) : MIN_BLOCK_SIZE;
-        ssize_t n;
-        do {
-            n = ::pread(m_fd, m_block.get(), m_block_size, static_cast<off_t>(m_position));
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            zip_error_set(&m_error, ZIP_ER_READ, errno);
+        const std::int64_t n = read_at(m_position, m_block.get(), m_block_size);
+        if (n < 0)
             return false;
-        }
         m_block_start = m_position;
         m_block_length = static_cast<std::uint64_t>(n);
         return true;
     }
 
-    int m_fd;
-    std::uint64_t m_size;
+    std::int64_t read_at(std::uint64_t offset, char *buffer, std::uint64_t length)
+    {
+        int code = 0;
+        const std::int64_t n = m_file.read_at(offset, buffer, length, code);
+        if (n < 0)
+            zip_error_set(&m_error, ZIP_ER_READ, code);
+        return n;
+    }
+
+    const ArchiveFile m_file;
     std::uint64_t m_position = 0;
     std::unique_ptr<char[]> m_block;
     std::size_t m_block_size = MIN_BLOCK_SIZE;
@@ -152,44 +151,17 @@ private:
     zip_error_t m_error;
 };
 
-zip_source_t *open_file_source(const QString &path, zip_error_t *error)
+zip_t *open_read_only(const QString &path, std::uint64_t &file_size)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        // the texts zip_open gives for a file it cannot open
-        if (errno == ENOENT)
-            zip_error_set(error, ZIP_ER_NOENT, 0);
-        else
-            zip_error_set(error, ZIP_ER_OPEN, errno);
-        if (fd >= 0)
-            ::close(fd);
-        return nullptr;
-    }
-    auto *state = new FileSource(fd, static_cast<std::uint64_t>(info.st_size));
-    zip_source_t *source = zip_source_function_create(&FileSource::callback, state, error);
-    if (!source)
-        delete state;
-    return source;
-}
-
-#else
-
-zip_source_t *open_file_source(const QString &path, zip_error_t *error)
-{
-    // the wide-character source reaches every file name Windows allows
-    return zip_source_win32w_create(qUtf16Printable(QDir::toNativeSeparators(path)), 0, -1, error);
-}
-
-#endif
-
-zip_t *open_read_only(const QString &path)
-{
+    auto *state = new FileSource(path);
+    file_size = state->file_size();
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = open_file_source(path, &error);
-    if (!source)
+    zip_source_t *source = zip_source_function_create(&FileSource::callback, state, &error);
+    if (!source) {
+        delete state;
         throw_zip_error(&error);
+    }
     zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive) {
         zip_source_free(source);
@@ -201,12 +173,9 @@ zip_t *open_read_only(const QString &path)
 
 } // namespace
 
-ZipArchive::ZipArchive(const QString &path, Names names)
+ZipArchive::ZipArchive(const QString &path) : m_path(path)
 {
-    m_zip = open_read_only(path);
-    if (names == Names::Skip)
-        return;
-
+    m_zip = open_read_only(path, m_file_size);
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     m_names.reserve(count);
     m_normalised_names.reserve(count);
@@ -231,6 +200,32 @@ ZipArchive::~ZipArchive()
 std::uint64_t ZipArchive::member_count() const
 {
     return static_cast<std::uint64_t>(zip_get_num_entries(m_zip, 0));
+}
+
+std::optional<StoredMember> stored_member(const ZipArchive &archive, std::uint64_t index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t needed
+        = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if (zip_stat_index(archive.handle(), index, 0, &stat) != 0 || (stat.valid & needed) != needed)
+        return std::nullopt;
+    StoredMember member;
+    member.plain_deflate = stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE;
+    member.compressed_size = stat.comp_size;
+    member.size = stat.size;
+    member.crc = stat.crc;
+    return member;
+}
+
+bool read_compressed(const ZipArchive &archive, std::uint64_t index, char *buffer, std::uint64_t size)
+{
+    zip_file_t *file = zip_fopen_index(archive.handle(), index, ZIP_FL_COMPRESSED);
+    if (!file)
+        return false;
+    const zip_int64_t n = zip_fread(file, buffer, size);
+    const bool closed = zip_fclose(file) == 0;
+    return closed && n >= 0 && static_cast<std::uint64_t>(n) == size;
 }
 
 ZipMemberReader::ZipMemberReader(const ZipArchive &archive, std::uint64_t index, const QString &name)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 struct zip;
 struct zip_file;
@@ -11,15 +12,14 @@ struct zip_file;
 namespace qvn {
 
 // An archive opened read-only for one operation; closed by the destructor,
-// also when the operation fails. Not thread-safe: one per thread.
+// also when the operation fails. Its file is opened once and read at
+// explicit offsets, so a path replaced or renamed meanwhile changes nothing
+// (see ArchiveFile). Not thread-safe: threads sharing one take turns.
 class ZipArchive {
 public:
-    enum class Names { Decode, Skip };
-
     // Throws QvnError with libzip's description when the file cannot be
-    // opened as a ZIP archive. With Names::Skip the member names are not
-    // decoded (names() is empty), for readers that only stream by index.
-    explicit ZipArchive(const QString &path, Names names = Names::Decode);
+    // opened as a ZIP archive.
+    explicit ZipArchive(const QString &path);
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
@@ -33,12 +33,34 @@ public:
 
     std::uint64_t member_count() const;
     zip *handle() const { return m_zip; }
+    // the path it was opened from, for descriptions
+    const QString &path() const { return m_path; }
+    // the size of the file as it was opened
+    std::uint64_t file_size() const { return m_file_size; }
 
 private:
+    QString m_path;
+    std::uint64_t m_file_size = 0;
     zip *m_zip = nullptr;
     QStringList m_names;
     QStringList m_normalised_names;
 };
+
+// How a member's data is stored, as its central directory entry says.
+struct StoredMember {
+    // deflated and not encrypted: its stored bytes are a raw deflate stream
+    bool plain_deflate = false;
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// None when libzip cannot tell; ZipMemberReader then says why.
+std::optional<StoredMember> stored_member(const ZipArchive &archive, std::uint64_t index);
+
+// Reads exactly `size` bytes of a member's data as stored, still compressed.
+// False when they cannot all be read; ZipMemberReader then says why.
+bool read_compressed(const ZipArchive &archive, std::uint64_t index, char *buffer, std::uint64_t size);
 
 // One member opened for streaming. read() returns the number of bytes read,
 // 0 at the end; it throws QvnError naming the member on a read error, on a

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Times qvn_extract against `bsdtar -xf` and `unzip -o -q` extracting the
 same library archive (about 900 binary STL-like meshes, 100 MB uncompressed,
-deflated, no wrapper folder) into fresh folders, side by side, and prints the
-ratios. Then reports qvn_extract's peak memory on an archive holding one
-1 GiB member.
+deflated, no wrapper folder) into fresh folders, side by side: wall time,
+CPU time (user + system) and peak memory, with the ratios to bsdtar. Then
+reports qvn_extract's peak memory on an archive holding one 1 GiB member,
+and on an archive of 1,000,000 empty members beside qvn_preview's peak on
+the same archive, with every core and with one.
 
-usage: bench/install_bench.py [BUILD_DIR]   (default: build)
+usage: bench/install_bench.py [--no-million] [BUILD_DIR]   (default: build)
 """
 import math
 import os
@@ -23,8 +25,13 @@ FILES = 900
 TOTAL_BYTES = 100 * 1000 * 1000
 HUGE_BYTES = 1 << 30
 RUNS = 7
-TIME_TARGET = 0.60
+WALL_TARGET = 0.45
+CPU_TARGET = 0.85
 MEMORY_TARGET_MIB = 64
+MILLION = 1_000_000
+MILLION_EXTRA_TARGET_MIB = 64
+CATEGORIES = ["implant", "teeth", "attachments", "bar", "bolts", "ortho", "custom",
+              "modelcreator/plates", "modelcreator/implants"]
 
 TRIANGLE = struct.Struct("<12fH")
 IMPLANT_VENDORS = {
@@ -104,6 +111,14 @@ def make_huge_archive(path, pool):
                 written += len(piece)
 
 
+def make_million_archive(path):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
+        for i in range(MILLION):
+            category = CATEGORIES[i % len(CATEGORIES)]
+            sub = f"vendor{i % 7}/line{i % 13}/" if i % 3 else ""
+            archive.writestr(f"Library/{category}/{sub}part_{i:07d}.stl", b"")
+
+
 def tree_sizes(folder):
     sizes = {}
     for root, _, files in os.walk(folder):
@@ -113,21 +128,26 @@ def tree_sizes(folder):
     return sizes
 
 
-def run_timed(command):
-    """Wall time and CPU time (user + system) of one run."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        sys.exit(f"{command[0]} failed with exit status {process.returncode}")
-    return wall, usage.ru_utime + usage.ru_stime
+def run_measured(command, cores=None, quiet=False):
+    """Wall time, CPU time (user + system) and peak memory in MiB of one
+    run, on the given cores only when `cores` is set. The peak comes from
+    /usr/bin/time: a child forked from this script would count the script's
+    own memory too."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report.name, *command],
+                                   stdout=subprocess.DEVNULL if quiet else None,
+                                   preexec_fn=(lambda: os.sched_setaffinity(0, cores)) if cores else None)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.perf_counter() - start
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit(f"{command[0]} failed with exit status {os.waitstatus_to_exitcode(status)}")
+        peak_kib = int(report.read().split()[-1])
+    return wall, usage.ru_utime + usage.ru_stime, peak_kib / 1024
 
 
 def time_tools(tools, archive, work):
-    samples = {name: [] for name in tools}
-    cpu = {name: [] for name in tools}
+    samples = {name: {"wall": [], "cpu": [], "peak": []} for name in tools}
     trees = {}
     for run in range(RUNS):
         # rotate the order so no tool always follows the same one
@@ -135,9 +155,10 @@ def time_tools(tools, archive, work):
         for name in order:
             target = tempfile.mkdtemp(dir=work)
             os.sync()
-            wall, used = run_timed(tools[name](archive, target))
-            samples[name].append(wall)
-            cpu[name].append(used)
+            wall, cpu, peak = run_measured(tools[name](archive, target))
+            samples[name]["wall"].append(wall)
+            samples[name]["cpu"].append(cpu)
+            samples[name]["peak"].append(peak)
             if run == 0:
                 trees[name] = tree_sizes(target)
             shutil.rmtree(target)
@@ -145,20 +166,47 @@ def time_tools(tools, archive, work):
     for name, tree in trees.items():
         if tree != first:
             sys.exit(f"{name} wrote other files than the others")
-    return samples, cpu, len(first)
+    return samples, len(first)
 
 
-def peak_memory_kib(command):
-    result = subprocess.run(["/usr/bin/time", "-v", *command], check=True, capture_output=True, text=True)
-    for line in result.stderr.splitlines():
-        if "Maximum resident set size" in line:
-            return int(line.split(":")[1])
-    sys.exit("no peak memory in /usr/bin/time's report")
+def report_library(samples):
+    print(f"{'tool':<16}{'wall':>10}{'best':>10}{'cpu':>10}{'peak':>11}   (medians of {RUNS} runs, fresh folders)")
+    for name, sample in samples.items():
+        print(f"{name:<16}{statistics.median(sample['wall']) * 1000:>7.0f} ms{min(sample['wall']) * 1000:>7.0f} ms"
+              f"{statistics.median(sample['cpu']) * 1000:>7.0f} ms{max(sample['peak']):>7.1f} MiB")
+    ours = samples["qvn_extract"]
+    for name in ("bsdtar -xf", "unzip -o -q"):
+        wall = statistics.median(ours["wall"]) / statistics.median(samples[name]["wall"])
+        cpu = statistics.median(ours["cpu"]) / statistics.median(samples[name]["cpu"])
+        targets = (f"  (targets: wall <= {WALL_TARGET:.2f}x, cpu <= {CPU_TARGET:.2f}x)"
+                   if name.startswith("bsdtar") else "")
+        print(f"qvn_extract / {name:<12} wall {wall:5.2f}x   cpu {cpu:5.2f}x{targets}")
+
+
+def report_million(extract, preview, work):
+    print(f"generating the {MILLION:,}-entry archive ...", flush=True)
+    archive = os.path.join(work, "million.zip")
+    make_million_archive(archive)
+    _, _, preview_peak = run_measured([preview, archive, "exocad"], quiet=True)
+    print(f"qvn_preview peak memory, {MILLION:,} entries: {preview_peak:.1f} MiB")
+    all_cores = os.sched_getaffinity(0)
+    for label, cores in (("every core", all_cores), ("one core", {min(all_cores)})):
+        target = tempfile.mkdtemp(dir=work)
+        wall, cpu, peak = run_measured([extract, archive, target], cores=cores)
+        shutil.rmtree(target)
+        print(f"qvn_extract peak memory, {MILLION:,} entries, {label} ({len(cores)}): {peak:.1f} MiB, "
+              f"{peak - preview_peak:+.1f} MiB beside the preview (target <= +{MILLION_EXTRA_TARGET_MIB} MiB); "
+              f"wall {wall:.1f} s, cpu {cpu:.1f} s")
+    os.remove(archive)
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    args = sys.argv[1:]
+    million = "--no-million" not in args
+    args = [a for a in args if a != "--no-million"]
+    build = args[0] if args else "build"
     extract = os.path.abspath(os.path.join(build, "bench", "qvn_extract"))
+    preview = os.path.abspath(os.path.join(build, "bench", "qvn_preview"))
     tools = {
         "qvn_extract": lambda archive, target: [extract, archive, target],
         "bsdtar -xf": lambda archive, target: ["bsdtar", "-xf", archive, "-C", target],
@@ -170,29 +218,28 @@ def main():
         pool = mesh_pool(200_000, rng)
         archive = os.path.join(work, "library.zip")
         make_library_archive(archive, pool, rng)
-        samples, cpu, files = time_tools(tools, archive, work)
+        load_before = os.getloadavg()[0]
+        samples, files = time_tools(tools, archive, work)
 
         print(f"archive              {files} files, {TOTAL_BYTES / 1e6:.0f} MB uncompressed, "
               f"{os.path.getsize(archive) / 1e6:.1f} MB deflated, {os.cpu_count()} cores")
-        print(f"load average         {os.getloadavg()[0]:.2f} (the ratios need idle cores)")
-        print(f"{'tool':<16}{'median':>10}{'best':>10}{'cpu time':>12}   ({RUNS} runs each, into fresh folders)")
-        for name, times in samples.items():
-            print(f"{name:<16}{statistics.median(times) * 1000:>8.0f} ms{min(times) * 1000:>7.0f} ms"
-                  f"{statistics.median(cpu[name]) * 1000:>9.0f} ms")
-        ours = statistics.median(samples["qvn_extract"])
-        for name in ("bsdtar -xf", "unzip -o -q"):
-            ratio = ours / statistics.median(samples[name])
-            target = f"  (target <= {TIME_TARGET:.2f}x)" if name.startswith("bsdtar") else ""
-            print(f"qvn_extract / {name:<12}{ratio:6.2f}x{target}")
+        print(f"load average         {load_before:.2f} before, {os.getloadavg()[0]:.2f} after "
+              f"(the ratios need idle cores)")
+        report_library(samples)
 
         print("generating the 1 GiB member ...", flush=True)
         huge = os.path.join(work, "huge.zip")
         make_huge_archive(huge, pool)
         target = tempfile.mkdtemp(dir=work)
-        peak = peak_memory_kib([extract, huge, target]) / 1024
+        _, _, peak = run_measured([extract, huge, target])
         if os.path.getsize(os.path.join(target, "huge", "scan.stl")) != HUGE_BYTES:
             sys.exit("qvn_extract wrote a wrong 1 GiB file")
+        shutil.rmtree(target)
+        os.remove(huge)
         print(f"qvn_extract peak memory, one 1 GiB member: {peak:.1f} MiB  (target <= {MEMORY_TARGET_MIB} MiB)")
+
+        if million:
+            report_million(extract, preview, work)
 
 
 if __name__ == "__main__":

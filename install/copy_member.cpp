@@ -18,14 +18,9 @@ QString write_error(const QString &destination, const QString &reason)
 
 } // namespace
 
-bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *buffer, qint64 capacity,
-                 const std::function<bool()> &abandon, QStringList &created_folders)
+bool copy_member(const PlannedMember &member, MemberData &data, const std::function<bool()> &abandon,
+                 QStringList &created_folders)
 {
-    if (!member.refusal.isEmpty())
-        throw QvnError(member.refusal);
-    // opening first refuses encrypted and unsupported members before any
-    // folder or file is made for them
-    ZipMemberReader reader(archive, member.index, member.name);
     make_folder(QFileInfo(member.destination).path(), created_folders);
 
     TempFile temp(member.destination);
@@ -33,12 +28,13 @@ bool copy_member(const ZipArchive &archive, const PlannedMember &member, char *b
     for (;;) {
         if (abandon())
             return false;
-        const qint64 n = reader.read(buffer, capacity);
+        const std::span<const char> piece = data.next();
+        const auto n = static_cast<qint64>(piece.size());
         if (n == 0)
             break;
         // a short write carries no reason; the next attempt tells why
         for (qint64 done = 0; done < n;) {
-            const qint64 written = out.write(buffer + done, n - done);
+            const qint64 written = out.write(piece.data() + done, n - done);
             if (written <= 0)
                 throw QvnError(write_error(member.destination, out.errorString()));
             done += written;

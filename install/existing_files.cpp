@@ -21,7 +21,7 @@ QString name_key(const QString &name)
 
 } // namespace
 
-void mark_replaced_files(QList<PlannedMember> &members, const QStringList &folders)
+void mark_replaced_files(const ZipArchive &archive, InstallPlan &plan, const QStringList &folders)
 {
     QHash<QString, QSet<QString>> names_in;
     for (const QString &folder : folders) {
@@ -30,10 +30,11 @@ void mark_replaced_files(QList<PlannedMember> &members, const QStringList &folde
                                                               | QDir::NoDotAndDotDot))
             names.insert(name_key(name));
     }
-    for (PlannedMember &member : members) {
-        const QFileInfo destination(member.destination);
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        const QFileInfo destination(planned_member(archive, plan, position).destination);
         const auto names = names_in.constFind(destination.path());
-        member.replaces = names != names_in.cend() && names->contains(name_key(destination.fileName()));
+        plan.replaces.at(static_cast<std::size_t>(position))
+            = names != names_in.cend() && names->contains(name_key(destination.fileName()));
     }
 }
 

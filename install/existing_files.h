@@ -2,7 +2,6 @@
 
 #include "install_plan.h"
 
-#include <QList>
 #include <QStringList>
 
 namespace qvn {
@@ -11,6 +10,6 @@ namespace qvn {
 // report can count replaced files apart. `folders` are the existing folders
 // the members write into; each is listed once, instead of asking for every
 // file.
-void mark_replaced_files(QList<PlannedMember> &members, const QStringList &folders);
+void mark_replaced_files(const ZipArchive &archive, InstallPlan &plan, const QStringList &folders);
 
 } // namespace qvn

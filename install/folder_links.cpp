@@ -85,16 +85,18 @@ private:
 
 } // namespace
 
-QStringList refuse_members_behind_outside_links(QList<PlannedMember> &members, const QString &library)
+QStringList refuse_members_behind_outside_links(const ZipArchive &archive, InstallPlan &plan)
 {
-    FolderCheck check(library);
+    FolderCheck check(plan.library);
     QStringList written_folders;
     QSet<QString> seen;
-    for (PlannedMember &member : members) {
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        const PlannedMember member = planned_member(archive, plan, position);
         const QString folder = QFileInfo(member.destination).path();
         const Verdict &verdict = check.verdict(folder);
         if (!verdict.refusal_reason.isEmpty()) {
-            member.refusal = QStringLiteral("%1: not written, because %2").arg(member.name, verdict.refusal_reason);
+            plan.refusals.insert(position,
+                                 QStringLiteral("%1: not written, because %2").arg(member.name, verdict.refusal_reason));
             continue;
         }
         if (verdict.exists && !seen.contains(folder)) {

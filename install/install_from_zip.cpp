@@ -6,9 +6,10 @@
 #include "install_outcome_text.h"
 #include "install_plan.h"
 #include "make_folder.h"
+#include "member_data.h"
 #include "qvn_error.h"
 #include "temp_file.h"
-#include "zip_archive.h"
+#include "whole_inflater.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,10 +18,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,51 +43,54 @@ ZipArchive open_for_install(const QString &zip_path)
     }
 }
 
-// Several threads take the members in stored order, each with its own
-// archive handle (a libzip handle is not thread-safe). Nothing is taken
-// after a failure; a member later than the earliest failure stops between
-// chunks; the earliest failure in stored order is the one reported.
+// Several threads take the members in stored order and read them through
+// the one open archive. Nothing is taken after a failure; a member later
+// than the earliest failure stops between chunks (the one place a cancel
+// can hook in too); the earliest failure in stored order is the one
+// reported. Whatever a thread throws is caught and recorded, so every
+// member it took ends and no thread waits for it in vain.
 class ParallelCopy {
 public:
-    explicit ParallelCopy(const QList<PlannedMember> &plan)
-        : m_plan(plan), m_ended(static_cast<std::size_t>(plan.size()), false),
-          m_failures(static_cast<std::size_t>(plan.size()))
+    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, qsizetype threads)
+        : m_archive(archive), m_plan(plan), m_ended(static_cast<std::size_t>(plan.size()), false),
+          m_created_folders(static_cast<std::size_t>(threads)), m_end(plan.size())
     {
+        // a member refused beforehand is a failure known now: nothing after
+        // it is taken, as member by member nothing after it would be written
+        for (auto it = plan.refusals.cbegin(); it != plan.refusals.cend(); ++it)
+            m_end = std::min(m_end, it.key() + 1);
     }
 
-    void work(const ZipArchive &archive)
+    void work(qsizetype thread) noexcept
     {
-        const auto buffer = std::make_unique<char[]>(CHUNK_SIZE);
-        QStringList created_folders;
+        QStringList &created_folders = m_created_folders.at(static_cast<std::size_t>(thread));
+        std::unique_ptr<char[]> buffer;
+        std::optional<WholeInflater> inflater;
         for (;;) {
             if (m_earliest_failure.load() != NO_FAILURE)
                 break;
             const qsizetype position = m_next.fetch_add(1);
-            if (position >= m_plan.size())
+            if (position >= m_end)
                 break;
             const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
             try {
-                if (wait_for_earlier(position))
-                    copy_member(archive, m_plan.at(position), buffer.get(), CHUNK_SIZE, abandon, created_folders);
-            } catch (const QvnError &failure) {
-                record_failure(position, failure.description());
-            } catch (const std::exception &failure) {
-                record_failure(position, QString::fromLocal8Bit(failure.what()));
+                if (!buffer) {
+                    buffer = std::make_unique<char[]>(CHUNK_SIZE);
+                    inflater.emplace();
+                }
+                if (wait_for_earlier(position)) {
+                    const PlannedMember member = planned_member(m_archive.archive(), m_plan, position);
+                    if (!member.refusal.isEmpty())
+                        throw QvnError(member.refusal);
+                    // opening the data first refuses encrypted and
+                    // unsupported members before any folder or file is made
+                    MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
+                    copy_member(member, data, abandon, created_folders);
+                }
+            } catch (...) {
+                record_failure(position, std::current_exception());
             }
             end(position);
-        }
-        std::lock_guard lock(m_mutex);
-        m_created_folders.append(created_folders);
-    }
-
-    void work_with_own_handle(const QString &zip_path)
-    {
-        try {
-            const ZipArchive archive(zip_path, ZipArchive::Names::Skip);
-            work(archive);
-        } catch (const std::exception &) {
-            // a helper that cannot open its handle leaves the members to the
-            // calling thread, which has its own
         }
     }
 
@@ -95,16 +101,28 @@ public:
         const qsizetype position = m_earliest_failure.load();
         if (position == NO_FAILURE)
             return;
-        remove_empty_folders(m_created_folders);
-        throw QvnError(*m_failures.at(static_cast<std::size_t>(position)));
+        QStringList created;
+        for (const QStringList &folders : m_created_folders)
+            created.append(folders);
+        remove_empty_folders(created);
+        try {
+            std::rethrow_exception(m_failure);
+        } catch (const QvnError &) {
+            throw;
+        } catch (const std::exception &failure) {
+            throw QvnError(QString::fromLocal8Bit(failure.what()));
+        } catch (...) {
+            throw QvnError(planned_member(m_archive.archive(), m_plan, position).name
+                           + QStringLiteral(": the copy stopped on an unexpected failure"));
+        }
     }
 
 private:
     // False when an earlier member failed while this one waited.
     bool wait_for_earlier(qsizetype position)
     {
-        const QList<qsizetype> &earlier = m_plan.at(position).waits_for;
-        if (!earlier.isEmpty()) {
+        const std::span<const qsizetype> earlier = waits_for(m_plan, position);
+        if (!earlier.empty()) {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [&] {
                 return m_earliest_failure.load() < position
@@ -115,12 +133,13 @@ private:
         return m_earliest_failure.load() >= position;
     }
 
-    void record_failure(qsizetype position, const QString &description)
+    void record_failure(qsizetype position, std::exception_ptr failure)
     {
-        m_failures.at(static_cast<std::size_t>(position)) = description;
         std::lock_guard lock(m_mutex);
-        if (position < m_earliest_failure.load())
+        if (position < m_earliest_failure.load()) {
+            m_failure = std::move(failure);
             m_earliest_failure.store(position);
+        }
     }
 
     void end(qsizetype position)
@@ -132,49 +151,62 @@ private:
         m_changed.notify_all();
     }
 
-    const QList<PlannedMember> &m_plan;
+    SharedArchive m_archive;
+    const InstallPlan &m_plan;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<bool> m_ended;
-    // written only by the thread that copied that member; read after joining
-    std::vector<std::optional<QString>> m_failures;
-    QStringList m_created_folders;
+    // the earliest failure, written under m_mutex
+    std::exception_ptr m_failure;
+    // one list per thread, each written only by its thread
+    std::vector<QStringList> m_created_folders;
+    // the plan positions taken are those before this one
+    qsizetype m_end;
 };
 
 } // namespace
 
-InstallReport install_from_zip(const QString &zip_path, const QString &target_library)
+InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads)
 {
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
         throw QvnError(QStringLiteral("No library folder given"));
     // libzip opens a file of 0 bytes as an archive without members
-    const QFileInfo archive_file(zip_path);
-    if (archive_file.isFile() && archive_file.size() == 0)
-        throw QvnError(nothing_to_install_text(zip_path, 0, {}));
-    const ZipArchive archive = open_for_install(zip_path);
+    if (archive.file_size() == 0)
+        throw QvnError(nothing_to_install_text(archive.path(), 0, {}));
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
     InstallPlan plan = plan_install(archive, library);
-    if (plan.members.isEmpty())
-        throw QvnError(nothing_to_install_text(zip_path, archive_file.size(), plan.skipped));
-    const QStringList folders = refuse_members_behind_outside_links(plan.members, library);
-    mark_replaced_files(plan.members, folders);
+    if (plan.size() == 0)
+        throw QvnError(nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()), plan.skipped));
+    const QStringList folders = refuse_members_behind_outside_links(archive, plan);
+    mark_replaced_files(archive, plan, folders);
     remove_stale_temp_files(folders);
 
-    ParallelCopy copy(plan.members);
-    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), plan.members.size()) - 1;
+    const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
+    ParallelCopy copy(archive, plan, count);
     {
-        std::vector<std::jthread> threads;
-        for (qsizetype i = 0; i < helpers; ++i)
-            threads.emplace_back([&copy, &zip_path] { copy.work_with_own_handle(zip_path); });
-        copy.work(archive);
+        std::vector<std::jthread> helpers;
+        for (qsizetype thread = 1; thread < count; ++thread) {
+            try {
+                helpers.emplace_back([&copy, thread] { copy.work(thread); });
+            } catch (const std::system_error &) {
+                // fewer threads copy the same members
+                break;
+            }
+        }
+        copy.work(0);
     }
     copy.finish();
-    const auto replaced = std::count_if(plan.members.cbegin(), plan.members.cend(),
-                                        [](const PlannedMember &member) { return member.replaces; });
-    return {plan.members.size() - replaced, replaced, plan.skipped};
+    const auto replaced = std::count(plan.replaces.cbegin(), plan.replaces.cend(), true);
+    return {plan.size() - replaced, replaced, plan.skipped};
+}
+
+InstallReport install_from_zip(const QString &zip_path, const QString &target_library)
+{
+    const ZipArchive archive = open_for_install(zip_path);
+    return install_from_archive(archive, target_library, QThread::idealThreadCount());
 }
 
 } // namespace qvn

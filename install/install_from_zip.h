@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install_report.h"
+#include "zip_archive.h"
 
 #include <QString>
 
@@ -11,5 +12,10 @@ namespace qvn {
 // and listed in the report. Throws QvnError on the first failure, and when
 // no file of the archive can be installed (then nothing is written).
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library);
+
+// The same copy from an archive the caller opened, on `threads` threads that
+// all read through it: install_from_zip opens the archive once and passes
+// the machine's thread count.
+InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads);
 
 } // namespace qvn

@@ -7,37 +7,79 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace qvn {
+
+namespace {
+
+bool is_file_below_prefix(const QString &normalised_name, const InstallPlan &plan)
+{
+    return !normalised_name.isEmpty() && !normalised_name.endsWith(u'/') && normalised_name.startsWith(plan.prefix);
+}
+
+struct Destination {
+    QString relative;
+    QString path;
+};
+
+// None when the name is unsafe: it leads outside the library, Windows
+// cannot hold it, or the path grows too long for Windows.
+std::optional<Destination> destination_of(const QString &normalised_name, const InstallPlan &plan)
+{
+    std::optional<QString> relative = _safe_relative_path(normalised_name.mid(plan.prefix.size()));
+    if (!relative)
+        return std::nullopt;
+    QString path = QDir::cleanPath(plan.library + u'/' + *relative);
+    if (!_is_inside_folder(path, plan.library) || !fits_windows_path_limit(path))
+        return std::nullopt;
+    return Destination{std::move(*relative), std::move(path)};
+}
+
+} // namespace
 
 InstallPlan plan_install(const ZipArchive &archive, const QString &library)
 {
-    const QString prefix = root_prefix_path(detect_zip_root_prefix(archive));
-    const QStringList &names = archive.names();
+    InstallPlan plan;
+    plan.prefix = root_prefix_path(detect_zip_root_prefix(archive));
+    plan.library = library;
     const QStringList &normalised_names = archive.normalised_names();
+    plan.indexes.reserve(static_cast<std::size_t>(normalised_names.size()));
+    plan.wait_ends.reserve(static_cast<std::size_t>(normalised_names.size()));
 
     WriteOrder order;
-    InstallPlan plan;
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    for (qsizetype i = 0; i < normalised_names.size(); ++i) {
         const QString &name = normalised_names.at(i);
-        if (name.isEmpty() || name.endsWith(u'/'))
+        if (!is_file_below_prefix(name, plan))
             continue;
-        if (!name.startsWith(prefix))
-            continue;
-        const std::optional<QString> relative = _safe_relative_path(name.mid(prefix.size()));
-        const QString destination = relative ? QDir::cleanPath(library + u'/' + *relative) : QString();
-        if (!relative || !_is_inside_folder(destination, library) || !fits_windows_path_limit(destination)) {
-            plan.skipped.append(names.at(i));
+        const std::optional<Destination> destination = destination_of(name, plan);
+        if (!destination) {
+            plan.skipped.append(archive.names().at(i));
             continue;
         }
-
-        PlannedMember member;
-        member.index = static_cast<std::uint64_t>(i);
-        member.name = names.at(i);
-        member.destination = destination;
-        member.waits_for = order.add(plan.members.size(), *relative);
-        plan.members.append(member);
+        const QList<qsizetype> waits = order.add(plan.size(), destination->relative);
+        plan.waits.insert(plan.waits.end(), waits.cbegin(), waits.cend());
+        plan.indexes.push_back(static_cast<std::uint64_t>(i));
+        plan.wait_ends.push_back(plan.waits.size());
     }
+    plan.replaces.assign(plan.indexes.size(), false);
     return plan;
+}
+
+PlannedMember planned_member(const ZipArchive &archive, const InstallPlan &plan, qsizetype position)
+{
+    const std::uint64_t index = plan.indexes.at(static_cast<std::size_t>(position));
+    const auto i = static_cast<qsizetype>(index);
+    // the plan took this member, so it has a destination
+    return {index, archive.names().at(i), destination_of(archive.normalised_names().at(i), plan)->path,
+            plan.refusals.value(position)};
+}
+
+std::span<const qsizetype> waits_for(const InstallPlan &plan, qsizetype position)
+{
+    const auto p = static_cast<std::size_t>(position);
+    const std::size_t begin = p == 0 ? 0 : plan.wait_ends.at(p - 1);
+    return std::span(plan.waits).subspan(begin, plan.wait_ends.at(p) - begin);
 }
 
 } // namespace qvn

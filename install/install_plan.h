@@ -2,11 +2,13 @@
 
 #include "zip_archive.h"
 
-#include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace qvn {
 
@@ -16,28 +18,46 @@ struct PlannedMember {
     QString name;
     // absolute, '/' separators, inside the library folder
     QString destination;
-    // Earlier plan positions that write the same path or one of its
-    // ancestors: this member starts only after they ended, so the copy
-    // ends as it would have member by member.
-    QList<qsizetype> waits_for;
-    // whether something stood at the destination when the copy began
-    bool replaces = false;
     // Set when the member must fail rather than be written, e.g. because
     // its folder is a link leading outside the library; the description.
     QString refusal;
 };
 
+// The members to write, in stored order: file entries below the root prefix
+// whose relative path is safe. Kept to a few numbers per member, so that an
+// archive of a million members costs little beside its names: a member's
+// destination is made again when it is needed (planned_member).
 struct InstallPlan {
-    // in stored order
-    QList<PlannedMember> members;
+    // the root prefix followed by '/', or empty
+    QString prefix;
+    // absolute and cleaned
+    QString library;
+    // the archive index of each planned member
+    std::vector<std::uint64_t> indexes;
+    // The earlier plan positions that member p waits for are
+    // waits[wait_ends[p - 1] .. wait_ends[p]): those writing the same path,
+    // one of its ancestors or something below it, so the copy ends as it
+    // would have member by member.
+    std::vector<std::size_t> wait_ends;
+    std::vector<qsizetype> waits;
     // stored names of the file members not installed because their names
     // are unsafe, in stored order
     QStringList skipped;
+    // by plan position, the members refused before the copy (see
+    // PlannedMember::refusal)
+    QHash<qsizetype, QString> refusals;
+    // by plan position: whether something stood at the destination when the
+    // copy began
+    std::vector<bool> replaces;
+
+    qsizetype size() const { return static_cast<qsizetype>(indexes.size()); }
 };
 
-// The members to write: file entries below the root prefix whose relative
-// path is safe, with their destinations in `library` (an absolute, cleaned
-// folder path), and the file entries left out as unsafe.
+// `library` is an absolute, cleaned folder path.
 InstallPlan plan_install(const ZipArchive &archive, const QString &library);
+
+PlannedMember planned_member(const ZipArchive &archive, const InstallPlan &plan, qsizetype position);
+
+std::span<const qsizetype> waits_for(const InstallPlan &plan, qsizetype position);
 
 } // namespace qvn

@@ -24,6 +24,10 @@ void InstallWorker::run()
     } catch (const std::exception &failure) {
         emit error(QString::fromLocal8Bit(failure.what()));
         return;
+    } catch (...) {
+        // whatever escapes, the window must hear of it and leave its busy state
+        emit error(QStringLiteral("The installation stopped on an unexpected failure."));
+        return;
     }
     emit finished(report);
 }

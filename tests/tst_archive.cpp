@@ -1,5 +1,6 @@
 #include "archive_layout.h"
 #include "qvn_error.h"
+#include "whole_inflater.h"
 #include "zip_archive.h"
 #include "zip_fixture.h"
 
@@ -8,7 +9,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <libdeflate.h>
+
+#include <memory>
+
 using namespace qvn;
+
+namespace {
+
+QByteArray deflated(const QByteArray &bytes)
+{
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
+    QByteArray out(qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size_t(bytes.size()))),
+                   Qt::Uninitialized);
+    out.truncate(qsizetype(libdeflate_deflate_compress(compressor.get(), bytes.constData(), size_t(bytes.size()),
+                                                       out.data(), size_t(out.size()))));
+    return out;
+}
+
+quint32 crc_of(const QByteArray &bytes)
+{
+    return libdeflate_crc32(0, bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
 
 class tst_Archive : public QObject {
     Q_OBJECT
@@ -42,6 +67,8 @@ private slots:
     void files_under();
     void any_file_under_data();
     void any_file_under();
+    void whole_inflater_data();
+    void whole_inflater();
 };
 
 void tst_Archive::names_in_stored_order_decoded_by_the_zip_rule()
@@ -284,3 +311,41 @@ void tst_Archive::any_file_under()
 
 QTEST_GUILESS_MAIN(tst_Archive)
 #include "tst_archive.moc"
+
+void tst_Archive::whole_inflater_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<qsizetype>("declared_size");
+    QTest::addColumn<quint32>("declared_crc");
+    QTest::addColumn<bool>("accepted");
+
+    const QByteArray content = QByteArray("facet normal 0 0 1 outer loop vertex 1 2 3 ").repeated(300);
+    const QByteArray stream = deflated(content);
+    QByteArray damaged = stream;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
+
+    QTest::newRow("intact") << stream << content.size() << crc_of(content) << true;
+    QTest::newRow("data runs past the declared size")
+        << stream << content.size() - 1 << crc_of(content.chopped(1)) << false;
+    QTest::newRow("data ends before the declared size")
+        << stream << content.size() + 1 << crc_of(content + 'x') << false;
+    QTest::newRow("CRC differs") << stream << content.size() << (crc_of(content) ^ 1u) << false;
+    QTest::newRow("damaged stream") << damaged << content.size() << crc_of(content) << false;
+    QTest::newRow("stream cut short") << stream.left(stream.size() / 2) << content.size() << crc_of(content) << false;
+    QTest::newRow("empty member") << deflated({}) << qsizetype(0) << crc_of({}) << true;
+}
+
+// The fast decoder never accepts what the streaming reader would refuse; a
+// refused member is read again by the streaming reader, which describes it.
+void tst_Archive::whole_inflater()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(qsizetype, declared_size);
+    QFETCH(quint32, declared_crc);
+    QFETCH(bool, accepted);
+
+    WholeInflater inflater;
+    QByteArray out(declared_size, Qt::Uninitialized);
+    QCOMPARE(inflater.inflate(stream.constData(), size_t(stream.size()), out.data(), size_t(out.size()), declared_crc),
+             accepted);
+}

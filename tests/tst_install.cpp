@@ -27,6 +27,9 @@
 
 #include <zip.h>
 
+#include <filesystem>
+#include <system_error>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +49,10 @@ using Links = QMap<QString, QString>;
 
 enum class Damage { None, Missing, Emptied, NotZip, CutShort, FlipData, LzmaMethod, ZstdMethod, SizeTooSmall, SizeTooLarge };
 Q_DECLARE_METATYPE(Damage)
+
+// What happens to the file at the archive's path once the copy opened it.
+enum class PathChange { ReplacedByOtherArchive, RenamedAway, Removed };
+Q_DECLARE_METATYPE(PathChange)
 
 namespace {
 
@@ -220,6 +227,10 @@ private slots:
     void failures();
     void earliest_failure_reported_after_everything_before_it();
     void full_disk_keeps_the_old_file();
+
+    void archive_path_changed_after_opening_data();
+    void archive_path_changed_after_opening();
+    void archive_open_for_writing_elsewhere_refused();
 
     void worker_on_thread_reports_finished_once();
     void worker_on_thread_reports_error_once();
@@ -624,7 +635,7 @@ void tst_Install::deep_names_grow_the_plan_linearly()
     {
         const ZipArchive archive(m_zip);
         const InstallPlan plan = plan_install(archive, m_library);
-        QCOMPARE(plan.members.size(), 0);
+        QCOMPARE(plan.size(), 0);
         QCOMPARE(plan.skipped.size(), 1);
     }
     const QString description = install_failure();
@@ -1050,6 +1061,79 @@ void tst_Install::full_disk_keeps_the_old_file()
     QCOMPARE(read_tree(m_library), old);
 #else
     QSKIP("mounting a small tmpfs needs a POSIX system");
+#endif
+}
+
+void tst_Install::archive_path_changed_after_opening_data()
+{
+    QTest::addColumn<PathChange>("change");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("replaced by another archive, one thread") << PathChange::ReplacedByOtherArchive << 1;
+    QTest::newRow("replaced by another archive, four threads") << PathChange::ReplacedByOtherArchive << 4;
+    QTest::newRow("renamed away, four threads") << PathChange::RenamedAway << 4;
+    // a thread that opened the archive again by its path would fail here
+    QTest::newRow("removed, eight threads") << PathChange::Removed << 8;
+}
+
+// Every member comes from the archive as the copy opened it, however many
+// threads copy: they all read through that one open file (and one central
+// directory), never the path again. Windows refuses the change itself.
+void tst_Install::archive_path_changed_after_opening()
+{
+    QFETCH(PathChange, change);
+    QFETCH(int, threads);
+
+    QList<ZipMember> first;
+    QList<ZipMember> second;
+    Tree expected;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray name = "Lib/implant/" + QByteArray::number(i) + ".stl";
+        first.append(ZipMember::file(name, "first " + noise(500 + i, quint32(i)).toHex()));
+        second.append(ZipMember::file(name, "second"));
+        expected.insert(QStringLiteral("implant/%1.stl").arg(i), first.last().data);
+    }
+    write_zip(m_zip, first);
+    const QString other = m_archives->filePath(QStringLiteral("other.zip"));
+    write_zip(other, second);
+
+    const ZipArchive archive(m_zip);
+    std::error_code error;
+    switch (change) {
+    case PathChange::ReplacedByOtherArchive:
+        std::filesystem::rename(QFileInfo(other).filesystemFilePath(), QFileInfo(m_zip).filesystemFilePath(), error);
+        break;
+    case PathChange::RenamedAway:
+        std::filesystem::rename(QFileInfo(m_zip).filesystemFilePath(), QFileInfo(other).filesystemFilePath(), error);
+        break;
+    case PathChange::Removed:
+        std::filesystem::remove(QFileInfo(m_zip).filesystemFilePath(), error);
+        break;
+    }
+#ifdef Q_OS_WIN
+    QVERIFY2(error, "Windows let another program change the archive while the copy had it open");
+#else
+    QVERIFY2(!error, error.message().c_str());
+#endif
+
+    install_from_archive(archive, m_library, threads);
+    QCOMPARE(read_tree(m_library), expected);
+}
+
+void tst_Install::archive_open_for_writing_elsewhere_refused()
+{
+#ifdef Q_OS_WIN
+    write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl")});
+    QFile download(m_zip);
+    QVERIFY(download.open(QIODevice::ReadWrite));
+
+    const QString description = install_failure();
+    QVERIFY2(description.contains(QStringLiteral("Another program has the archive open"))
+                 && description.contains(QDir::toNativeSeparators(m_zip)),
+             qPrintable(description));
+    QCOMPARE(read_tree(m_library), Tree{});
+#else
+    QSKIP("only Windows lets the copy keep other programs from writing the archive it reads");
 #endif
 }
 

@@ -1,0 +1,92 @@
+#include "member_data.h"
+
+namespace qvn {
+
+void SharedArchive::reserve(std::uint64_t bytes)
+{
+    std::unique_lock lock(m_budget_mutex);
+    m_budget_freed.wait(lock, [&] { return m_reserved + bytes <= WHOLE_MEMBER_BUDGET; });
+    m_reserved += bytes;
+}
+
+void SharedArchive::release(std::uint64_t bytes)
+{
+    {
+        std::lock_guard lock(m_budget_mutex);
+        m_reserved -= bytes;
+    }
+    m_budget_freed.notify_all();
+}
+
+void MemberData::Reservation::take(std::uint64_t bytes)
+{
+    m_archive.reserve(bytes);
+    m_bytes = bytes;
+}
+
+void MemberData::Reservation::give_back()
+{
+    if (m_bytes > 0)
+        m_archive.release(m_bytes);
+    m_bytes = 0;
+}
+
+MemberData::MemberData(SharedArchive &archive, WholeInflater &inflater, const PlannedMember &member, char *buffer,
+                       qint64 capacity)
+    : m_archive(archive), m_buffer(buffer), m_capacity(capacity), m_reservation(archive)
+{
+    if (inflate_whole(inflater, member))
+        return;
+    m_whole.reset();
+    m_reservation.give_back();
+    std::lock_guard turn(m_archive.libzip_turn());
+    m_reader.emplace(m_archive.archive(), member.index, member.name);
+}
+
+MemberData::~MemberData()
+{
+    if (m_reader) {
+        std::lock_guard turn(m_archive.libzip_turn());
+        m_reader.reset();
+    }
+}
+
+bool MemberData::inflate_whole(WholeInflater &inflater, const PlannedMember &member)
+{
+    std::optional<StoredMember> stored;
+    {
+        std::lock_guard turn(m_archive.libzip_turn());
+        stored = stored_member(m_archive.archive(), member.index);
+    }
+    if (!stored || !stored->plain_deflate || stored->size > SharedArchive::WHOLE_MEMBER_BUDGET
+        || stored->compressed_size > SharedArchive::WHOLE_MEMBER_BUDGET - stored->size)
+        return false;
+
+    // the budget is taken before either buffer exists, and only after this
+    // member's turn came, so no thread holding part of it waits for another
+    m_reservation.take(stored->size + stored->compressed_size);
+    const auto compressed = std::make_unique_for_overwrite<char[]>(stored->compressed_size);
+    {
+        std::lock_guard turn(m_archive.libzip_turn());
+        if (!read_compressed(m_archive.archive(), member.index, compressed.get(), stored->compressed_size))
+            return false;
+    }
+    m_whole = std::make_unique_for_overwrite<char[]>(stored->size);
+    m_whole_size = stored->size;
+    return inflater.inflate(compressed.get(), stored->compressed_size, m_whole.get(), m_whole_size, stored->crc);
+}
+
+std::span<const char> MemberData::next()
+{
+    if (!m_reader) {
+        if (m_whole_given)
+            return {};
+        m_whole_given = true;
+        return {m_whole.get(), m_whole_size};
+    }
+    std::lock_guard turn(m_archive.libzip_turn());
+    const qint64 n = m_reader->read(m_buffer, m_capacity);
+    return {m_buffer, static_cast<std::size_t>(n)};
+}
+
+} // namespace qvn

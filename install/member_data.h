@@ -1,0 +1,93 @@
+#pragma once
+
+#include "install_plan.h"
+#include "whole_inflater.h"
+#include "zip_archive.h"
+
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+
+namespace qvn {
+
+// The one open archive of an install, shared by its copy threads: their
+// calls into libzip take turns, their inflating does not. Members inflated
+// whole in memory draw their buffers from one budget, so more threads add
+// no more than a small streaming buffer each.
+class SharedArchive {
+public:
+    // A member whose stored and inflated bytes together fit this is
+    // inflated whole; a larger one streams through libzip (zlib).
+    static constexpr std::uint64_t WHOLE_MEMBER_BUDGET = 64 * 1024 * 1024;
+
+    explicit SharedArchive(const ZipArchive &archive) : m_archive(archive) {}
+
+    const ZipArchive &archive() const { return m_archive; }
+    std::mutex &libzip_turn() { return m_libzip_turn; }
+
+    // Waits until `bytes` (at most WHOLE_MEMBER_BUDGET) fit beside the
+    // buffers other threads hold.
+    void reserve(std::uint64_t bytes);
+    void release(std::uint64_t bytes);
+
+private:
+    const ZipArchive &m_archive;
+    std::mutex m_libzip_turn;
+    std::mutex m_budget_mutex;
+    std::condition_variable m_budget_freed;
+    std::uint64_t m_reserved = 0;
+};
+
+// A member's uncompressed bytes for one copy thread, in pieces. Opening it
+// reads and checks a member small enough whole; a larger one, and any the
+// fast way refuses, is read through ZipMemberReader, which also describes
+// every fault. Opening throws QvnError naming the member when libzip
+// refuses it (encrypted, unsupported method), before anything is written.
+class MemberData {
+public:
+    MemberData(SharedArchive &archive, WholeInflater &inflater, const PlannedMember &member, char *buffer,
+               qint64 capacity);
+    ~MemberData();
+    MemberData(const MemberData &) = delete;
+    MemberData &operator=(const MemberData &) = delete;
+
+    // The next piece, empty at the end. Throws QvnError naming the member
+    // on a read error, a CRC mismatch or a size that does not match.
+    std::span<const char> next();
+
+private:
+    // Part of the budget, given back by the destructor, also when opening
+    // fails half-way.
+    class Reservation {
+    public:
+        explicit Reservation(SharedArchive &archive) : m_archive(archive) {}
+        ~Reservation() { give_back(); }
+        Reservation(const Reservation &) = delete;
+        Reservation &operator=(const Reservation &) = delete;
+
+        void take(std::uint64_t bytes);
+        void give_back();
+
+    private:
+        SharedArchive &m_archive;
+        std::uint64_t m_bytes = 0;
+    };
+
+    bool inflate_whole(WholeInflater &inflater, const PlannedMember &member);
+
+    SharedArchive &m_archive;
+    char *m_buffer;
+    qint64 m_capacity;
+    Reservation m_reservation;
+    std::unique_ptr<char[]> m_whole;
+    std::uint64_t m_whole_size = 0;
+    bool m_whole_given = false;
+    std::optional<ZipMemberReader> m_reader;
+};
+
+} // namespace qvn
