@@ -232,7 +232,7 @@ def main():
         make_huge_archive(huge, pool)
         target = tempfile.mkdtemp(dir=work)
         _, _, peak = run_measured([extract, huge, target])
-        if os.path.getsize(os.path.join(target, "huge", "scan.stl")) != HUGE_BYTES:
+        if os.path.getsize(os.path.join(target, "implant", "huge", "scan.stl")) != HUGE_BYTES:
             sys.exit("qvn_extract wrote a wrong 1 GiB file")
         shutil.rmtree(target)
         os.remove(huge)
