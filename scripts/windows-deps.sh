@@ -8,8 +8,8 @@
 #
 #   QVN_WINDOWS_DEPS_CACHE  where the cache lives (default ~/.cache/quorvane/windows-deps)
 #   QVN_WINDOWS_DEPS_SEED   a .tar.zst holding qt-mingw/ and prefix/ built with exactly the Qt and
-#                           libzip options below; when present it is unpacked instead of building
-#                           those two (default: the one in shared/windows-deps beside the clone)
+#                           libzip options below; when given it is unpacked instead of building
+#                           those two
 #
 # Building Qt takes about 45 minutes on two cores; everything else a minute.
 set -euo pipefail
@@ -61,7 +61,7 @@ if [ -f "$out/complete" ]; then
     echo "$out"
     exit 0
 fi
-seed=${QVN_WINDOWS_DEPS_SEED:-$top/../shared/windows-deps/mingw64-qt$qt_version-libzip$libzip_version.tar.zst}
+seed=${QVN_WINDOWS_DEPS_SEED:-}
 
 say() { echo "windows-deps: $*" >&2; }
 
@@ -106,7 +106,7 @@ cross_configure() {
 
 ensure_sources
 
-if [ -f "$seed" ] && [ "$options_sha" = "$seed_options_sha" ]; then
+if [ -n "$seed" ] && [ -f "$seed" ] && [ "$options_sha" = "$seed_options_sha" ]; then
     say "Qt and libzip from $seed"
     tar -I zstd -xf "$seed" -C "$out"
 else

@@ -749,20 +749,20 @@ void tst_Install::folder_links_data()
         << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
         << Tree{} << QStringList{"teeth/b.stl", "library2"};
     QTest::newRow("folder linked inside the library keeps working")
-        << QStringList{"outer/library/shared"} << Links{{"outer/library/teeth", "outer/library/shared"}}
+        << QStringList{"outer/library/common"} << Links{{"outer/library/teeth", "outer/library/common"}}
         << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
-        << Tree{{"outer/library/shared/b.stl", "x"}, {"outer/library/implant/a.stl", "x"}} << QStringList{};
+        << Tree{{"outer/library/common/b.stl", "x"}, {"outer/library/implant/a.stl", "x"}} << QStringList{};
     QTest::newRow("library folder that is itself a link keeps working")
         << QStringList{"other_drive/library"} << Links{{"outer/library", "other_drive/library"}}
         << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
         << Tree{{"other_drive/library/teeth/b.stl", "x"}, {"other_drive/library/implant/a.stl", "x"}}
         << QStringList{};
     QTest::newRow("link inside a linked library folder keeps working")
-        << QStringList{"other_drive/library/shared"}
+        << QStringList{"other_drive/library/common"}
         << Links{{"outer/library", "other_drive/library"},
-                                  {"other_drive/library/teeth", "other_drive/library/shared"}}
+                                  {"other_drive/library/teeth", "other_drive/library/common"}}
         << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
-        << Tree{{"other_drive/library/shared/b.stl", "x"}, {"other_drive/library/implant/a.stl", "x"}}
+        << Tree{{"other_drive/library/common/b.stl", "x"}, {"other_drive/library/implant/a.stl", "x"}}
         << QStringList{};
 }
 
