@@ -1,5 +1,6 @@
 #include "drop_events.h"
 #include "drop_label.h"
+#include "message_box_answer.h"
 #include "path_suffix.h"
 #include "recorder_prompter.h"
 
@@ -9,7 +10,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -170,21 +170,13 @@ void tst_DropLabel::warning_box_keeps_its_own_look()
     QWidget *parent = nullptr;
     QList<int> font_sizes;
     QList<QMargins> margins;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        closer.stop();
+    const MessageBoxAnswer answer([&](QMessageBox *box) {
         parent = box->parentWidget();
         for (const QLabel *part : box->findChildren<QLabel *>()) {
             font_sizes.append(part->font().pixelSize());
             margins.append(part->contentsMargins());
         }
-        box->button(QMessageBox::Ok)->click();
     });
-    closer.start();
     drop_urls(zone, {QUrl::fromLocalFile("/data/notes.txt")});
     QTRY_VERIFY(parent);
 

@@ -4,6 +4,7 @@
 #include "file_links.h"
 #include "install_target.h"
 #include "main_window.h"
+#include "message_box_answer.h"
 #include "recorder_prompter.h"
 #include "zip_fixture.h"
 
@@ -20,7 +21,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -690,19 +690,11 @@ void tst_MainWindow::about_box_is_a_real_message_box()
     QString title;
     QString text;
     QWidget *parent = nullptr;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        closer.stop();
+    const MessageBoxAnswer answer([&](QMessageBox *box) {
         title = box->windowTitle();
         text = box->text();
         parent = box->parentWidget();
-        box->button(QMessageBox::Ok)->click();
     });
-    closer.start();
     QTest::mouseClick(button(real, "btn_about"), Qt::LeftButton);
 
     QCOMPARE(title, QStringLiteral("About"));
@@ -840,18 +832,10 @@ void tst_MainWindow::close_while_a_real_outcome_box_shows()
 
     bool closed_under_the_box = true;
     QString text;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        closer.stop();
+    const MessageBoxAnswer answer([&](QMessageBox *box) {
         text = box->text();
         closed_under_the_box = real.close() || !real.isVisible() || !box->isVisible();
-        box->button(QMessageBox::Ok)->click();
     });
-    closer.start();
     QTest::mouseClick(button(real, "btn_install"), Qt::LeftButton);
 
     QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), OUTCOME_TIMEOUT_MS);
