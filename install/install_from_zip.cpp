@@ -121,14 +121,10 @@ private:
     // False when an earlier member failed while this one waited.
     bool wait_for_earlier(qsizetype position)
     {
-        const std::span<const qsizetype> earlier = waits_for(m_plan, position);
-        if (!earlier.empty()) {
+        const qsizetype through = m_plan.wait_through.at(static_cast<std::size_t>(position));
+        if (through >= 0) {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] {
-                return m_earliest_failure.load() < position
-                    || std::all_of(earlier.begin(), earlier.end(),
-                                   [&](qsizetype p) { return m_ended.at(static_cast<std::size_t>(p)); });
-            });
+            m_changed.wait(lock, [&] { return m_earliest_failure.load() < position || m_ended_before > through; });
         }
         return m_earliest_failure.load() >= position;
     }
@@ -147,6 +143,8 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_ended.at(static_cast<std::size_t>(position)) = true;
+            while (m_ended_before < m_plan.size() && m_ended.at(static_cast<std::size_t>(m_ended_before)))
+                ++m_ended_before;
         }
         m_changed.notify_all();
     }
@@ -158,6 +156,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<bool> m_ended;
+    // every member before this position has ended; under m_mutex
+    qsizetype m_ended_before = 0;
     // the earliest failure, written under m_mutex
     std::exception_ptr m_failure;
     // one list per thread, each written only by its thread

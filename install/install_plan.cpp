@@ -45,9 +45,9 @@ InstallPlan plan_install(const ZipArchive &archive, const QString &library)
     plan.library = library;
     const QStringList &normalised_names = archive.normalised_names();
     plan.indexes.reserve(static_cast<std::size_t>(normalised_names.size()));
-    plan.wait_ends.reserve(static_cast<std::size_t>(normalised_names.size()));
+    plan.wait_through.reserve(static_cast<std::size_t>(normalised_names.size()));
 
-    WriteOrder order;
+    WriteOrder order(normalised_names.size());
     for (qsizetype i = 0; i < normalised_names.size(); ++i) {
         const QString &name = normalised_names.at(i);
         if (!is_file_below_prefix(name, plan))
@@ -57,10 +57,8 @@ InstallPlan plan_install(const ZipArchive &archive, const QString &library)
             plan.skipped.append(archive.names().at(i));
             continue;
         }
-        const QList<qsizetype> waits = order.add(plan.size(), destination->relative);
-        plan.waits.insert(plan.waits.end(), waits.cbegin(), waits.cend());
+        plan.wait_through.push_back(order.add(plan.size(), destination->relative));
         plan.indexes.push_back(static_cast<std::uint64_t>(i));
-        plan.wait_ends.push_back(plan.waits.size());
     }
     plan.replaces.assign(plan.indexes.size(), false);
     return plan;
@@ -73,13 +71,6 @@ PlannedMember planned_member(const ZipArchive &archive, const InstallPlan &plan,
     // the plan took this member, so it has a destination
     return {index, archive.names().at(i), destination_of(archive.normalised_names().at(i), plan)->path,
             plan.refusals.value(position)};
-}
-
-std::span<const qsizetype> waits_for(const InstallPlan &plan, qsizetype position)
-{
-    const auto p = static_cast<std::size_t>(position);
-    const std::size_t begin = p == 0 ? 0 : plan.wait_ends.at(p - 1);
-    return std::span(plan.waits).subspan(begin, plan.wait_ends.at(p) - begin);
 }
 
 } // namespace qvn

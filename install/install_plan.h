@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace qvn {
@@ -34,12 +33,11 @@ struct InstallPlan {
     QString library;
     // the archive index of each planned member
     std::vector<std::uint64_t> indexes;
-    // The earlier plan positions that member p waits for are
-    // waits[wait_ends[p - 1] .. wait_ends[p]): those writing the same path,
-    // one of its ancestors or something below it, so the copy ends as it
-    // would have member by member.
-    std::vector<std::size_t> wait_ends;
-    std::vector<qsizetype> waits;
+    // Member p starts only once every member up to wait_through[p] has
+    // ended (-1: at once), because it writes the same path as an earlier
+    // member, one of its folders or something below it; so the copy ends as
+    // it would have member by member.
+    std::vector<qsizetype> wait_through;
     // stored names of the file members not installed because their names
     // are unsafe, in stored order
     QStringList skipped;
@@ -57,7 +55,5 @@ struct InstallPlan {
 InstallPlan plan_install(const ZipArchive &archive, const QString &library);
 
 PlannedMember planned_member(const ZipArchive &archive, const InstallPlan &plan, qsizetype position);
-
-std::span<const qsizetype> waits_for(const InstallPlan &plan, qsizetype position);
 
 } // namespace qvn

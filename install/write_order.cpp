@@ -1,46 +1,36 @@
 #include "write_order.h"
 
+#include <QString>
+
 #include <algorithm>
 
 namespace qvn {
 
-std::size_t WriteOrder::child(std::size_t parent, QStringView name)
+WriteOrder::WriteOrder(qsizetype expected_paths)
 {
-    const auto key = std::make_pair(parent, name.toString().toCaseFolded());
-    const auto found = m_children.constFind(key);
-    if (found != m_children.cend())
-        return *found;
-    m_nodes.emplace_back();
-    m_characters += key.second.size();
-    m_children.insert(key, m_nodes.size() - 1);
-    return m_nodes.size() - 1;
+    m_nodes.reserve(expected_paths);
 }
 
-QList<qsizetype> WriteOrder::add(qsizetype position, QStringView relative)
+qsizetype WriteOrder::add(qsizetype position, QStringView relative)
 {
-    QList<qsizetype> waits;
-    std::size_t node = 0;
+    const QString folded = relative.toString().toCaseFolded();
+    const QStringView path(folded);
+    qsizetype through = -1;
+    std::size_t key = 0;
     qsizetype start = 0;
-    for (qsizetype slash = relative.indexOf(u'/'); slash >= 0; slash = relative.indexOf(u'/', start)) {
-        node = child(node, relative.mid(start, slash - start));
+    for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', start)) {
+        key = qHash(path.mid(start, slash - start), key);
         start = slash + 1;
-        if (m_nodes[node].file_writer >= 0)
-            waits.append(m_nodes[node].file_writer);
-        m_nodes[node].writers_below.append(position);
+        Node &folder = m_nodes[key];
+        through = std::max(through, folder.file_writer);
+        folder.last_below = position;
     }
-    node = child(node, relative.mid(start));
-    Node &file = m_nodes[node];
-    if (file.file_writer >= 0)
-        waits.append(file.file_writer);
-    // the earlier file writer waited for those before it, so only the
-    // writers since then are kept
-    waits.append(file.writers_below);
-    file.writers_below.clear();
+    key = qHash(path.mid(start), key);
+    Node &file = m_nodes[key];
+    // the earlier file writer waited for those below before it
+    through = std::max({through, file.file_writer, file.last_below});
     file.file_writer = position;
-
-    std::sort(waits.begin(), waits.end());
-    waits.erase(std::unique(waits.begin(), waits.end()), waits.end());
-    return waits;
+    return through;
 }
 
 } // namespace qvn

@@ -1,45 +1,46 @@
 #pragma once
 
 #include <QHash>
-#include <QList>
-#include <QString>
 #include <QStringView>
 
-#include <utility>
-#include <vector>
+#include <cstddef>
 
 namespace qvn {
 
 // Which earlier members a member must wait for, so that a copy running
 // members side by side ends as it would member by member: earlier writers
 // of the same file, of a file standing where this member needs a folder, and
-// of anything below the file this member writes. Paths are kept as a tree of
-// names, so memory and time grow with the total length of the names, not
-// with the square of their depth. Letter case is folded: on a file system
-// that ignores it "A/x" and "a/x" are one file.
+// of anything below the file this member writes. Such meetings are rare in
+// a real library, so a member that meets an earlier one simply waits for
+// every member up to the last one it meets; that keeps one number per
+// member and two per path.
+//
+// A path is known by a 64-bit hash of its names, each taken from its
+// parent's, so memory grows with the number of files and folders, not with
+// the length or depth of the names. Two paths sharing a hash only make a
+// member wait longer. Letter case is folded: on a file system that ignores
+// it "A/x" and "a/x" are one file.
 class WriteOrder {
 public:
-    // The earlier positions the member at `position` waits for, ascending;
+    explicit WriteOrder(qsizetype expected_paths = 0);
+
+    // The latest earlier position the member at `position` meets: it waits
+    // until that member and all before it have ended. -1 when it meets none.
     // `relative` is its path below the library, '/'-separated, no empty
     // names.
-    QList<qsizetype> add(qsizetype position, QStringView relative);
+    qsizetype add(qsizetype position, QStringView relative);
 
-    // Folders and files known, and the characters of their names kept.
-    qsizetype node_count() const { return static_cast<qsizetype>(m_nodes.size()); }
-    qsizetype stored_characters() const { return m_characters; }
+    // Files and folders known.
+    qsizetype node_count() const { return m_nodes.size(); }
 
 private:
     struct Node {
         qsizetype file_writer = -1;
-        // members that wrote below this node since its last file writer
-        QList<qsizetype> writers_below;
+        // the latest member that wrote below this path, as in a folder
+        qsizetype last_below = -1;
     };
 
-    std::size_t child(std::size_t parent, QStringView name);
-
-    std::vector<Node> m_nodes = std::vector<Node>(1);
-    QHash<std::pair<std::size_t, QString>, std::size_t> m_children;
-    qsizetype m_characters = 0;
+    QHash<std::size_t, Node> m_nodes;
 };
 
 } // namespace qvn

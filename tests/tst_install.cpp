@@ -595,29 +595,33 @@ void tst_Install::outcome_text()
 void tst_Install::write_order_data()
 {
     QTest::addColumn<QStringList>("paths");
-    QTest::addColumn<QList<qsizetype>>("waits_of_last");
+    // for each member, the latest earlier one it waits for, with all before it
+    QTest::addColumn<QList<qsizetype>>("through");
 
-    QTest::newRow("unrelated files wait for nothing") << QStringList{"a/x", "b/y", "a/z"} << QList<qsizetype>{};
-    QTest::newRow("same file waits for the earlier writer") << QStringList{"a/x", "b/y", "a/x"}
-                                                            << QList<qsizetype>{0};
-    QTest::newRow("same file in other letter case") << QStringList{"a/X", "A/x"} << QList<qsizetype>{0};
+    QTest::newRow("unrelated files wait for nothing") << QStringList{"a/x", "b/y", "a/z"}
+                                                     << QList<qsizetype>{-1, -1, -1};
+    QTest::newRow("same file waits for the earlier writer") << QStringList{"a/x", "b/y", "a/x", "b/z"}
+                                                            << QList<qsizetype>{-1, -1, 0, -1};
+    QTest::newRow("same file in other letter case") << QStringList{"a/X", "A/x"} << QList<qsizetype>{-1, 0};
     QTest::newRow("file where a folder was written waits for every writer below it")
-        << QStringList{"a/x", "a/y/z", "b", "a"} << QList<qsizetype>{0, 1};
+        << QStringList{"a/x", "a/y/z", "b", "a"} << QList<qsizetype>{-1, -1, -1, 1};
     QTest::newRow("folder where a file was written waits for that writer") << QStringList{"a", "b", "a/x/y"}
-                                                                          << QList<qsizetype>{0};
+                                                                          << QList<qsizetype>{-1, -1, 0};
     QTest::newRow("a second file over a folder waits for the first and those since")
-        << QStringList{"a/x", "a", "a/y", "a"} << QList<qsizetype>{1, 2};
+        << QStringList{"a/x", "a", "a/y", "a"} << QList<qsizetype>{-1, 0, 1, 2};
+    QTest::newRow("same names under other folders are other paths") << QStringList{"a/b/x", "b/a/x", "a/b", "x"}
+                                                                     << QList<qsizetype>{-1, -1, 0, -1};
 }
 
 void tst_Install::write_order()
 {
     QFETCH(QStringList, paths);
-    QFETCH(QList<qsizetype>, waits_of_last);
+    QFETCH(QList<qsizetype>, through);
     WriteOrder order;
-    QList<qsizetype> waits;
+    QList<qsizetype> found;
     for (qsizetype i = 0; i < paths.size(); ++i)
-        waits = order.add(i, paths.at(i));
-    QCOMPARE(waits, waits_of_last);
+        found.append(order.add(i, paths.at(i)));
+    QCOMPARE(found, through);
 }
 
 void tst_Install::deep_names_grow_the_plan_linearly()
@@ -627,8 +631,7 @@ void tst_Install::deep_names_grow_the_plan_linearly()
     WriteOrder order;
     for (int i = 0; i < 10; ++i)
         order.add(i, QStringLiteral("implant%1/").arg(i) + deep);
-    QCOMPARE(order.node_count(), 1 + 10 * 32002);
-    QVERIFY2(order.stored_characters() <= 10 * deep.size(), qPrintable(QString::number(order.stored_characters())));
+    QCOMPARE(order.node_count(), 10 * 32002);
 
     // too long for any Windows path: left out, and the copy fails at once
     write_zip(m_zip, {ZipMember::file("implant/" + deep.toUtf8())});
