@@ -122,7 +122,7 @@ private:
     bool fill_block()
     {
         if (!m_block)
-            m_block = std::make_unique<char[]>(MAX_BLOCK_SIZE);
+            m_block = std::make_unique_for_overwrite<char[]>(MAX_BLOCK_SIZE);
         const bool follows_on = m_block_length > 0 && m_position == m_block_start + m_block_length;
         m_block_size = follows_on ? std::min(2 * m_block_size, MAX_BLOCK_SIZE) : MIN_BLOCK_SIZE;
         const std::int64_t n = read_at(m_position, m_block.get(), m_block_size);

@@ -75,7 +75,7 @@ public:
             const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
             try {
                 if (!buffer) {
-                    buffer = std::make_unique<char[]>(CHUNK_SIZE);
+                    buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
                     inflater.emplace();
                 }
                 if (wait_for_earlier(position)) {
