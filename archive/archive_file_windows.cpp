@@ -1,8 +1,7 @@
 #include "archive_file.h"
 
+#include "long_path.h"
 #include "qvn_error.h"
-
-#include <QDir>
 
 #include <zip.h>
 
@@ -43,8 +42,9 @@ ArchiveFile::ArchiveFile(const QString &path)
 {
     // sharing reads only: while the copy runs no other program can write,
     // rename or delete the file, so every member comes from one archive
-    const HANDLE handle = CreateFileW(qUtf16Printable(QDir::toNativeSeparators(path)), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // extended-length, so that an archive deep in a folder tree opens too
+    const HANDLE handle = CreateFileW(win32_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw_open_error(GetLastError());
     LARGE_INTEGER size;

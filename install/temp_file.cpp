@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <cerrno>
+
 #ifdef Q_OS_WIN
 #include "long_path.h"
 
@@ -12,8 +14,6 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include <cerrno>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,8 +47,10 @@ int create_held(const QString &path, QString &reason)
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
-        reason = qt_error_string(static_cast<int>(GetLastError()));
+        // the C runtime's table of descriptors is full: it says so in errno
+        reason = qt_error_string(errno);
         CloseHandle(handle);
+        DeleteFileW(win32_path(path).c_str());
     }
     return descriptor;
 }

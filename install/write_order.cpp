@@ -1,5 +1,6 @@
 #include "write_order.h"
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <algorithm>
@@ -16,7 +17,9 @@ qsizetype WriteOrder::add(qsizetype position, QStringView relative)
     const QString folded = relative.toString().toCaseFolded();
     const QStringView path(folded);
     qsizetype through = -1;
-    std::size_t key = 0;
+    // a seed no archive can know, so that none can be made whose paths
+    // share hashes
+    std::size_t key = QHashSeed::globalSeed();
     qsizetype start = 0;
     for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', start)) {
         key = qHash(path.mid(start, slash - start), key);
@@ -30,7 +33,8 @@ qsizetype WriteOrder::add(qsizetype position, QStringView relative)
     // the earlier file writer waited for those below before it
     through = std::max({through, file.file_writer, file.last_below});
     file.file_writer = position;
-    return through;
+    // a folder sharing this file's hash holds this very position
+    return std::min(through, position - 1);
 }
 
 } // namespace qvn

@@ -18,8 +18,8 @@ namespace qvn {
 // A path is known by a 64-bit hash of its names, each taken from its
 // parent's, so memory grows with the number of files and folders, not with
 // the length or depth of the names. Two paths sharing a hash only make a
-// member wait longer. Letter case is folded: on a file system that ignores
-// it "A/x" and "a/x" are one file.
+// member wait longer, never for itself. Letter case is folded: on a file
+// system that ignores it "A/x" and "a/x" are one file.
 class WriteOrder {
 public:
     explicit WriteOrder(qsizetype expected_paths = 0);

@@ -5,6 +5,8 @@
 #include "recorder_prompter.h"
 
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -29,6 +31,8 @@ private slots:
     void drag_enter();
     void drop_data();
     void drop();
+    void drop_is_answered_as_copy_data();
+    void drop_is_answered_as_copy();
     void empty_url_list_is_ignored();
     void warning_box_keeps_its_own_look();
 
@@ -150,6 +154,55 @@ void tst_DropLabel::drop()
         QCOMPARE(dropped, QStringList{handed_on});
         QVERIFY(prompter.calls.isEmpty());
     }
+}
+
+void tst_DropLabel::drop_is_answered_as_copy_data()
+{
+    QTest::addColumn<Qt::DropActions>("possible");
+    QTest::addColumn<Qt::DropAction>("proposed");
+    QTest::addColumn<bool>("accepted");
+
+    const Qt::DropActions explorer = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("a copy stays a copy") << explorer << Qt::CopyAction << true;
+    QTest::newRow("Shift held: the proposed move becomes a copy") << explorer << Qt::MoveAction << true;
+    QTest::newRow("Ctrl+Shift held: the proposed link becomes a copy") << explorer << Qt::LinkAction << true;
+    QTest::newRow("a drag that can only move is refused") << Qt::DropActions(Qt::MoveAction) << Qt::MoveAction
+                                                          << false;
+}
+
+// The file manager deletes the dragged file when the drop answers "moved".
+void tst_DropLabel::drop_is_answered_as_copy()
+{
+    QFETCH(Qt::DropActions, possible);
+    QFETCH(Qt::DropAction, proposed);
+    QFETCH(bool, accepted);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/data/a.zip")});
+    const QPoint at = label->rect().center();
+    QDragEnterEvent enter(at, possible, &data, Qt::LeftButton, Qt::ShiftModifier);
+    enter.setDropAction(proposed);
+    enter.setAccepted(false);
+    QApplication::sendEvent(label, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (!accepted)
+        return;
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+
+    QDragMoveEvent move(at, possible, &data, Qt::LeftButton, Qt::ShiftModifier);
+    move.setDropAction(proposed);
+    QApplication::sendEvent(label, &move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
+
+    QDropEvent drop(QPointF(at), possible, &data, Qt::LeftButton, Qt::ShiftModifier);
+    drop.setDropAction(proposed);
+    drop.setAccepted(false);
+    QApplication::sendEvent(label, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCoreApplication::processEvents();
+    QCOMPARE(dropped, QStringList{QStringLiteral("/data/a.zip")});
 }
 
 void tst_DropLabel::empty_url_list_is_ignored()

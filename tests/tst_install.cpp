@@ -211,7 +211,7 @@ private slots:
 
     void extended_length_path_data();
     void extended_length_path();
-    void long_destination_installs();
+    void long_archive_path_and_destination_install();
 
     void resolved_path_data();
     void resolved_path();
@@ -680,7 +680,7 @@ void tst_Install::extended_length_path()
     QCOMPARE(qvn::extended_length_path(path), extended);
 }
 
-void tst_Install::long_destination_installs()
+void tst_Install::long_archive_path_and_destination_install()
 {
     // over 300 characters: past Win32's plain limit of 260
     QByteArray deep = "Lib/implant";
@@ -690,8 +690,15 @@ void tst_Install::long_destination_installs()
     const QByteArray content = QByteArray("facet normal 0 0 1 ").repeated(500);
     write_zip(m_zip, {ZipMember::file(name, content)});
     write_file(m_library + u'/' + QString::fromLatin1(name.mid(4)), "old");
+    // the archive, too, lies past the plain limit
+    QString downloads = m_archives->path();
+    while (downloads.size() < 280)
+        downloads += QStringLiteral("/downloads_of_the_practice_%1").arg(downloads.size());
+    QVERIFY(QDir().mkpath(downloads));
+    const QString deep_zip = downloads + QStringLiteral("/library.zip");
+    QVERIFY(QFile::copy(m_zip, deep_zip));
 
-    const InstallReport report = install_from_zip(m_zip, m_library);
+    const InstallReport report = install_from_zip(deep_zip, m_library);
     QCOMPARE(report.replaced, 1);
     const QString destination = m_library + u'/' + QString::fromLatin1(name.mid(4));
     QVERIFY(QDir::toNativeSeparators(destination).size() > 300);

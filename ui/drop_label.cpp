@@ -4,11 +4,30 @@
 #include "prompter.h"
 
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
 namespace qvn {
+
+namespace {
+
+// A drop only reads the file, so it answers as a copy: accepting a move
+// (Shift held while dragging from Explorer) would tell the file manager to
+// delete the user's archive once the drop is done.
+bool accept_as_copy(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls() || !event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
 
 DropLabel::DropLabel(std::function<void(const QString &)> on_drop, Prompter &prompter, QWidget *parent)
     : QLabel(parent), m_on_drop(std::move(on_drop)), m_prompter(prompter)
@@ -27,18 +46,19 @@ DropLabel::DropLabel(std::function<void(const QString &)> on_drop, Prompter &pro
 // rather than a silently refused drag.
 void DropLabel::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    accept_as_copy(event);
+}
+
+void DropLabel::dragMoveEvent(QDragMoveEvent *event)
+{
+    accept_as_copy(event);
 }
 
 void DropLabel::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty())
+    if (urls.isEmpty() || !accept_as_copy(event))
         return;
-    event->acceptProposedAction();
     const QString path = urls.first().toLocalFile();
     // the dragging program (Explorer) waits until the drop returns: the
     // archive's loading and a warning box wait for the event loop instead
