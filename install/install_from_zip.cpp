@@ -199,8 +199,17 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
         copy.work(0);
     }
     copy.finish();
-    const auto replaced = std::count(plan.replaces.cbegin(), plan.replaces.cend(), true);
-    return {plan.size() - replaced, replaced, plan.skipped};
+    // a file the archive holds twice is counted once
+    InstallReport report{0, 0, plan.skipped};
+    for (std::size_t p = 0; p < plan.replaces.size(); ++p) {
+        if (plan.writes_again[p])
+            continue;
+        if (plan.replaces[p])
+            ++report.replaced;
+        else
+            ++report.written;
+    }
+    return report;
 }
 
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library)

@@ -46,6 +46,7 @@ InstallPlan plan_install(const ZipArchive &archive, const QString &library)
     const QStringList &normalised_names = archive.normalised_names();
     plan.indexes.reserve(static_cast<std::size_t>(normalised_names.size()));
     plan.wait_through.reserve(static_cast<std::size_t>(normalised_names.size()));
+    plan.writes_again.reserve(static_cast<std::size_t>(normalised_names.size()));
 
     WriteOrder order(normalised_names.size());
     for (qsizetype i = 0; i < normalised_names.size(); ++i) {
@@ -57,7 +58,9 @@ InstallPlan plan_install(const ZipArchive &archive, const QString &library)
             plan.skipped.append(archive.names().at(i));
             continue;
         }
-        plan.wait_through.push_back(order.add(plan.size(), destination->relative));
+        const WriteOrder::Placement placement = order.add(plan.size(), destination->relative);
+        plan.wait_through.push_back(placement.wait_through);
+        plan.writes_again.push_back(placement.writes_again);
         plan.indexes.push_back(static_cast<std::uint64_t>(i));
     }
     plan.replaces.assign(plan.indexes.size(), false);

@@ -38,6 +38,9 @@ struct InstallPlan {
     // member, one of its folders or something below it; so the copy ends as
     // it would have member by member.
     std::vector<qsizetype> wait_through;
+    // by plan position: an earlier member writes the same file, so this
+    // one adds no file to the library
+    std::vector<bool> writes_again;
     // stored names of the file members not installed because their names
     // are unsafe, in stored order
     QStringList skipped;

@@ -12,7 +12,7 @@ WriteOrder::WriteOrder(qsizetype expected_paths)
     m_nodes.reserve(expected_paths);
 }
 
-qsizetype WriteOrder::add(qsizetype position, QStringView relative)
+WriteOrder::Placement WriteOrder::add(qsizetype position, QStringView relative)
 {
     const QString folded = relative.toString().toCaseFolded();
     const QStringView path(folded);
@@ -30,11 +30,12 @@ qsizetype WriteOrder::add(qsizetype position, QStringView relative)
     }
     key = qHash(path.mid(start), key);
     Node &file = m_nodes[key];
+    const bool writes_again = file.file_writer >= 0;
     // the earlier file writer waited for those below before it
     through = std::max({through, file.file_writer, file.last_below});
     file.file_writer = position;
     // a folder sharing this file's hash holds this very position
-    return std::min(through, position - 1);
+    return {std::min(through, position - 1), writes_again};
 }
 
 } // namespace qvn

@@ -22,13 +22,19 @@ namespace qvn {
 // system that ignores it "A/x" and "a/x" are one file.
 class WriteOrder {
 public:
+    struct Placement {
+        // The latest earlier position the member meets: it waits until that
+        // member and all before it have ended. -1 when it meets none.
+        qsizetype wait_through = -1;
+        // an earlier member writes the same file
+        bool writes_again = false;
+    };
+
     explicit WriteOrder(qsizetype expected_paths = 0);
 
-    // The latest earlier position the member at `position` meets: it waits
-    // until that member and all before it have ended. -1 when it meets none.
-    // `relative` is its path below the library, '/'-separated, no empty
-    // names.
-    qsizetype add(qsizetype position, QStringView relative);
+    // `relative` is the path below the library of the member at
+    // `position`, '/'-separated, no empty names.
+    Placement add(qsizetype position, QStringView relative);
 
     // Files and folders known.
     qsizetype node_count() const { return m_nodes.size(); }

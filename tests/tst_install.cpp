@@ -545,6 +545,13 @@ void tst_Install::report_data()
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("..\\x.stl"),
                             ZipMember::file("teeth/nul.stl"), ZipMember::file("teeth/b.stl")}
         << Tree{} << InstallReport{2, 0, {"..\\x.stl", "teeth/nul.stl"}};
+    QTest::newRow("a file the archive holds twice counts once")
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl"),
+                            ZipMember::file("implant\\a.stl")}
+        << Tree{} << InstallReport{2, 0, {}};
+    QTest::newRow("an existing file the archive holds twice is replaced once")
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{{"implant/a.stl", "old"}} << InstallReport{0, 1, {}};
 }
 
 void tst_Install::report()
@@ -620,7 +627,7 @@ void tst_Install::write_order()
     WriteOrder order;
     QList<qsizetype> found;
     for (qsizetype i = 0; i < paths.size(); ++i)
-        found.append(order.add(i, paths.at(i)));
+        found.append(order.add(i, paths.at(i)).wait_through);
     QCOMPARE(found, through);
 }
 
