@@ -19,8 +19,8 @@ QString extended_length_path(const QString &path);
 bool fits_windows_path_limit(const QString &absolute);
 
 #ifdef Q_OS_WIN
-// `path` as every Win32 call of the copy takes it: absolute and
-// extended-length. There the copy calls Win32 itself rather than
+// `path` as every Win32 call on files takes it: absolute and
+// extended-length. There the program calls Win32 itself rather than
 // std::filesystem, which goes through the C runtime.
 std::wstring win32_path(const QString &path);
 #else
