@@ -21,6 +21,8 @@ import tempfile
 import time
 import zipfile
 
+from preview_bench import make_archive
+
 FILES = 900
 TOTAL_BYTES = 100 * 1000 * 1000
 HUGE_BYTES = 1 << 30
@@ -30,8 +32,6 @@ CPU_TARGET = 0.85
 MEMORY_TARGET_MIB = 64
 MILLION = 1_000_000
 MILLION_EXTRA_TARGET_MIB = 64
-CATEGORIES = ["implant", "teeth", "attachments", "bar", "bolts", "ortho", "custom",
-              "modelcreator/plates", "modelcreator/implants"]
 
 TRIANGLE = struct.Struct("<12fH")
 IMPLANT_VENDORS = {
@@ -111,14 +111,6 @@ def make_huge_archive(path, pool):
                 written += len(piece)
 
 
-def make_million_archive(path):
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
-        for i in range(MILLION):
-            category = CATEGORIES[i % len(CATEGORIES)]
-            sub = f"vendor{i % 7}/line{i % 13}/" if i % 3 else ""
-            archive.writestr(f"Library/{category}/{sub}part_{i:07d}.stl", b"")
-
-
 def tree_sizes(folder):
     sizes = {}
     for root, _, files in os.walk(folder):
@@ -186,7 +178,7 @@ def report_library(samples):
 def report_million(extract, preview, work):
     print(f"generating the {MILLION:,}-entry archive ...", flush=True)
     archive = os.path.join(work, "million.zip")
-    make_million_archive(archive)
+    make_archive(archive, MILLION)
     _, _, preview_peak = run_measured([preview, archive, "exocad"], quiet=True)
     print(f"qvn_preview peak memory, {MILLION:,} entries: {preview_peak:.1f} MiB")
     all_cores = os.sched_getaffinity(0)

@@ -18,12 +18,14 @@ CATEGORIES = ["implant", "teeth", "attachments", "bar", "bolts", "ortho", "custo
               "modelcreator/plates", "modelcreator/implants"]
 
 
-def make_archive(path):
+def make_archive(path, entries=ENTRIES):
+    """Empty members below a wrapper folder, spread over the categories and
+    over vendor and product-line sub-folders."""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
-        for i in range(ENTRIES):
+        for i in range(entries):
             category = CATEGORIES[i % len(CATEGORIES)]
             sub = f"vendor{i % 7}/line{i % 13}/" if i % 3 else ""
-            archive.writestr(f"Library/{category}/{sub}part_{i:06d}.stl", b"")
+            archive.writestr(f"Library/{category}/{sub}part_{i:07d}.stl", b"")
 
 
 def median_seconds(command):
