@@ -1,6 +1,7 @@
 #include "archive_file.h"
 
 #include "qvn_error.h"
+#include "zip_failure.h"
 
 #include <QFile>
 
@@ -25,9 +26,9 @@ namespace {
         zip_error_set(&error, ZIP_ER_NOENT, 0);
     else
         zip_error_set(&error, ZIP_ER_OPEN, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    QvnError failure = zip_failure(error);
     zip_error_fini(&error);
-    throw QvnError(text);
+    throw failure;
 }
 
 } // namespace

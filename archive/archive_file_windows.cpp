@@ -2,6 +2,7 @@
 
 #include "long_path.h"
 #include "qvn_error.h"
+#include "zip_failure.h"
 
 #include <zip.h>
 
@@ -22,18 +23,20 @@ HANDLE handle_of(std::intptr_t handle)
 [[noreturn]] void throw_open_error(DWORD code)
 {
     if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-        throw QvnError(QStringLiteral("Another program has the archive open and may still be changing it "
+        throw QvnError(FailureKind::ArchiveInUse, {}, QStringLiteral("Another program has the archive open and may still be changing it "
                                       "(a download or a sync tool, for example). Wait until it is done or "
-                                      "close it, then install again."));
+                                      "close it, then install again."),
+                       std::error_code(static_cast<int>(code), std::system_category()));
     // the texts libzip gives for a file it cannot open
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
         zip_error_t error;
         zip_error_init_with_code(&error, ZIP_ER_NOENT);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        QvnError failure = zip_failure(error);
         zip_error_fini(&error);
-        throw QvnError(text);
+        throw failure;
     }
-    throw QvnError(QStringLiteral("Can't open file: ") + qt_error_string(static_cast<int>(code)));
+    throw QvnError(FailureKind::Unexpected, {}, QStringLiteral("Can't open file: ") + qt_error_string(static_cast<int>(code)),
+                   std::error_code(static_cast<int>(code), std::system_category()));
 }
 
 } // namespace

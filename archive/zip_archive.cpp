@@ -3,6 +3,7 @@
 #include "archive_file.h"
 #include "archive_layout.h"
 #include "qvn_error.h"
+#include "zip_failure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,16 +15,17 @@ namespace qvn {
 
 namespace {
 
-QString archive_error_text(zip_t *archive)
-{
-    return QString::fromUtf8(zip_strerror(archive));
-}
-
 [[noreturn]] void throw_zip_error(zip_error_t *error)
 {
-    const QString text = QString::fromUtf8(zip_error_strerror(error));
+    QvnError failure = zip_failure(*error);
     zip_error_fini(error);
-    throw QvnError(text);
+    throw failure;
+}
+
+// the failure libzip recorded for the archive, about `subject`
+QvnError archive_failure(zip_t *archive, const QString &subject = {})
+{
+    return zip_failure(*zip_get_error(archive), subject, subject.isEmpty() ? QString() : subject + QStringLiteral(": "));
 }
 
 // libzip's own file source reads through stdio in 4 KiB pieces, with a seek
@@ -182,9 +184,9 @@ ZipArchive::ZipArchive(const QString &path) : m_path(path)
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT);
         if (!name) {
-            const QString text = archive_error_text(m_zip);
+            QvnError failure = archive_failure(m_zip);
             zip_discard(m_zip);
-            throw QvnError(text);
+            throw failure;
         }
         m_names.append(QString::fromUtf8(name));
         m_normalised_names.append(_norm_zip(m_names.back()));
@@ -234,13 +236,13 @@ ZipMemberReader::ZipMemberReader(const ZipArchive &archive, std::uint64_t index,
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive.handle(), index, 0, &stat) != 0)
-        throw QvnError(name + QStringLiteral(": ") + archive_error_text(archive.handle()));
+        throw archive_failure(archive.handle(), name);
     if (stat.valid & ZIP_STAT_SIZE)
         m_size = stat.size;
 
     m_file = zip_fopen_index(archive.handle(), index, 0);
     if (!m_file)
-        throw QvnError(name + QStringLiteral(": ") + archive_error_text(archive.handle()));
+        throw archive_failure(archive.handle(), name);
 }
 
 ZipMemberReader::~ZipMemberReader()
@@ -258,14 +260,15 @@ std::int64_t ZipMemberReader::read(char *buffer, std::int64_t capacity)
     const std::uint64_t wanted = std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), m_size - m_read + 1);
     const zip_int64_t n = zip_fread(m_file, buffer, wanted);
     if (n < 0)
-        throw QvnError(m_name + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(m_file)));
+        throw zip_failure(*zip_file_get_error(m_file), m_name, m_name + QStringLiteral(": "));
     m_read += static_cast<std::uint64_t>(n);
     // a lying header must not be able to fill the disk
     if (m_read > m_size)
-        throw QvnError(m_name + QStringLiteral(": data runs past the member's declared size"));
+        throw QvnError(FailureKind::Damaged, m_name, m_name + QStringLiteral(": data runs past the member's declared size"));
     if (n == 0) {
         if (m_read < m_size)
-            throw QvnError(m_name + QStringLiteral(": data ends before the member's declared size"));
+            throw QvnError(FailureKind::Damaged, m_name,
+                           m_name + QStringLiteral(": data ends before the member's declared size"));
         // libzip reports a CRC mismatch only when the end has been read and
         // the file is closed
         const int status = zip_fclose(m_file);
@@ -273,9 +276,9 @@ std::int64_t ZipMemberReader::read(char *buffer, std::int64_t capacity)
         if (status != 0) {
             zip_error_t error;
             zip_error_init_with_code(&error, status);
-            const QString text = QString::fromUtf8(zip_error_strerror(&error));
+            QvnError failure = zip_failure(error, m_name, m_name + QStringLiteral(": "));
             zip_error_fini(&error);
-            throw QvnError(m_name + QStringLiteral(": ") + text);
+            throw failure;
         }
     }
     return n;

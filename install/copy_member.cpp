@@ -1,22 +1,15 @@
 #include "copy_member.h"
 
 #include "make_folder.h"
-#include "qvn_error.h"
 #include "temp_file.h"
+#include "write_failure.h"
 
-#include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <system_error>
+
 namespace qvn {
-
-namespace {
-
-QString write_error(const QString &destination, const QString &reason)
-{
-    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(destination), reason);
-}
-
-} // namespace
 
 bool copy_member(const PlannedMember &member, MemberData &data, const std::function<bool()> &abandon,
                  QStringList &created_folders)
@@ -34,9 +27,11 @@ bool copy_member(const PlannedMember &member, MemberData &data, const std::funct
             break;
         // a short write carries no reason; the next attempt tells why
         for (qint64 done = 0; done < n;) {
+            // QFile keeps no code, but its unbuffered write leaves the C library's
+            errno = 0;
             const qint64 written = out.write(piece.data() + done, n - done);
             if (written <= 0)
-                throw QvnError(write_error(member.destination, out.errorString()));
+                fail_write(member.destination, std::error_code(errno, std::generic_category()), out.errorString());
             done += written;
         }
     }

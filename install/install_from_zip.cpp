@@ -39,7 +39,10 @@ ZipArchive open_for_install(const QString &zip_path)
     try {
         return ZipArchive(zip_path);
     } catch (const QvnError &failure) {
-        throw QvnError(QDir::toNativeSeparators(zip_path) + QStringLiteral(": ") + failure.description());
+        Failure about_archive = failure.failure();
+        about_archive.subject = QDir::toNativeSeparators(zip_path);
+        about_archive.technical = about_archive.subject + QStringLiteral(": ") + about_archive.technical;
+        throw QvnError(std::move(about_archive));
     }
 }
 
@@ -81,7 +84,7 @@ public:
                 if (wait_for_earlier(position)) {
                     const PlannedMember member = planned_member(m_archive.archive(), m_plan, position);
                     if (!member.refusal.isEmpty())
-                        throw QvnError(member.refusal);
+                        throw QvnError(FailureKind::LinkOutside, member.name, member.refusal);
                     // opening the data first refuses encrypted and
                     // unsupported members before any folder or file is made
                     MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
@@ -110,10 +113,11 @@ public:
         } catch (const QvnError &) {
             throw;
         } catch (const std::exception &failure) {
-            throw QvnError(QString::fromLocal8Bit(failure.what()));
+            throw QvnError(FailureKind::Unexpected, {}, QString::fromLocal8Bit(failure.what()));
         } catch (...) {
-            throw QvnError(planned_member(m_archive.archive(), m_plan, position).name
-                           + QStringLiteral(": the copy stopped on an unexpected failure"));
+            const QString name = planned_member(m_archive.archive(), m_plan, position).name;
+            throw QvnError(FailureKind::Unexpected, name,
+                           name + QStringLiteral(": the copy stopped on an unexpected failure"));
         }
     }
 
@@ -172,14 +176,16 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
 {
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
-        throw QvnError(QStringLiteral("No library folder given"));
+        throw QvnError(FailureKind::NotFound, {}, QStringLiteral("No library folder given"));
     // libzip opens a file of 0 bytes as an archive without members
     if (archive.file_size() == 0)
-        throw QvnError(nothing_to_install_text(archive.path(), 0, {}));
+        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
+                       nothing_to_install_text(archive.path(), 0, {}));
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
     InstallPlan plan = plan_install(archive, library);
     if (plan.size() == 0)
-        throw QvnError(nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()), plan.skipped));
+        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
+                       nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()), plan.skipped));
     const QStringList folders = refuse_members_behind_outside_links(archive, plan);
     mark_replaced_files(archive, plan, folders);
     remove_stale_temp_files(folders);

@@ -19,14 +19,15 @@ void InstallWorker::run()
     try {
         report = install_from_zip(m_zip_path, m_target.library_path());
     } catch (const QvnError &failure) {
-        emit error(failure.description());
+        emit error(failure.failure());
         return;
     } catch (const std::exception &failure) {
-        emit error(QString::fromLocal8Bit(failure.what()));
+        emit error(Failure{FailureKind::Unexpected, {}, {}, {}, QString::fromLocal8Bit(failure.what())});
         return;
     } catch (...) {
         // whatever escapes, the window must hear of it and leave its busy state
-        emit error(QStringLiteral("The installation stopped on an unexpected failure."));
+        emit error(Failure{FailureKind::Unexpected, {}, {}, {},
+                           QStringLiteral("The installation stopped on an unexpected failure.")});
         return;
     }
     emit finished(report);

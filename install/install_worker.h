@@ -2,6 +2,7 @@
 
 #include "install_report.h"
 #include "install_target.h"
+#include "qvn_error.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +20,7 @@ public slots:
 
 signals:
     void finished(const qvn::InstallReport &report);
-    void error(const QString &message);
+    void error(const qvn::Failure &failure);
 
 private:
     const QString m_zip_path;

@@ -2,6 +2,7 @@
 
 #include "file_entry.h"
 #include "qvn_error.h"
+#include "system_failure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,8 +16,10 @@ namespace {
 
 [[noreturn]] void fail(const QString &folder, const std::error_code &reason)
 {
-    throw QvnError(QStringLiteral("Cannot create folder %1: %2")
-                       .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(reason.message())));
+    const QString native = QDir::toNativeSeparators(folder);
+    throw QvnError(failure_kind_of(reason), native,
+                   QStringLiteral("Cannot create folder %1: %2").arg(native, QString::fromLocal8Bit(reason.message())),
+                   reason);
 }
 
 } // namespace

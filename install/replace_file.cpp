@@ -1,6 +1,7 @@
 #include "replace_file.h"
 
 #include "qvn_error.h"
+#include "write_failure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,11 +25,6 @@
 namespace qvn {
 
 namespace {
-
-[[noreturn]] void fail(const QString &to, const QString &reason)
-{
-    throw QvnError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(to), reason));
-}
 
 #ifdef Q_OS_WIN
 constexpr int ATTEMPTS = 10;
@@ -88,7 +84,10 @@ void replace_file(QFile &from, const QString &from_path, const QString &to)
     for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
         code = rename_open_file(handle, target);
         if (code == ERROR_ACCESS_DENIED && is_read_only(target))
-            fail(to, QStringLiteral("the existing file is read-only"));
+            throw QvnError(FailureKind::ReadOnlyFile, QDir::toNativeSeparators(to),
+                           QStringLiteral("Cannot write %1: the existing file is read-only")
+                               .arg(QDir::toNativeSeparators(to)),
+                           std::error_code(static_cast<int>(code), std::system_category()));
         if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED)
             break;
         if (attempt < ATTEMPTS)
@@ -96,11 +95,11 @@ void replace_file(QFile &from, const QString &from_path, const QString &to)
     }
     if (code == ERROR_SUCCESS)
         return;
-    fail(to, qt_error_string(static_cast<int>(code)));
+    fail_write(to, std::error_code(static_cast<int>(code), std::system_category()));
 #else
     Q_UNUSED(from);
     if (std::rename(QFile::encodeName(from_path).constData(), QFile::encodeName(to).constData()) != 0)
-        fail(to, qt_error_string(errno));
+        fail_write(to, std::error_code(errno, std::generic_category()));
 #endif
 }
 

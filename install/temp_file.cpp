@@ -1,7 +1,7 @@
 #include "temp_file.h"
 
-#include "qvn_error.h"
 #include "replace_file.h"
+#include "write_failure.h"
 
 #include <QDir>
 
@@ -28,27 +28,23 @@ namespace {
 // given up for a new one
 constexpr int ATTEMPTS = 8;
 
-[[noreturn]] void fail(const QString &destination, const QString &reason)
-{
-    throw QvnError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(destination), reason));
-}
 
 #ifdef Q_OS_WIN
 
 // A new file that others may read but neither delete nor rename; -1 and
 // the reason when it cannot be made.
-int create_held(const QString &path, QString &reason)
+int create_held(const QString &path, std::error_code &reason)
 {
     const HANDLE handle = CreateFileW(win32_path(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = qt_error_string(static_cast<int>(GetLastError()));
+        reason = {static_cast<int>(GetLastError()), std::system_category()};
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
         // the C runtime's table of descriptors is full: it says so in errno
-        reason = qt_error_string(errno);
+        reason = {errno, std::generic_category()};
         CloseHandle(handle);
         DeleteFileW(win32_path(path).c_str());
     }
@@ -73,11 +69,11 @@ bool is_same_file(int descriptor, const QString &path)
 
 // A new file, locked; -1 and the reason when it cannot be made, -1 and no
 // reason when a cleanup took it before the lock did.
-int create_held(const QString &path, QString &reason)
+int create_held(const QString &path, std::error_code &reason)
 {
     const int descriptor = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        reason = qt_error_string(errno);
+        reason = {errno, std::generic_category()};
         return -1;
     }
     if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && is_same_file(descriptor, path))
@@ -107,24 +103,26 @@ TempFile::TempFile(const QString &destination)
 {
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         m_path = temp_path_beside(destination);
-        QString reason;
+        std::error_code reason;
         const int descriptor = create_held(m_path, reason);
-        if (descriptor < 0 && !reason.isEmpty())
-            fail(destination, reason);
+        if (descriptor < 0 && reason)
+            fail_write(destination, reason);
         if (descriptor < 0)
             continue;
         if (!m_file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            const std::error_code error(errno, std::generic_category());
 #ifdef Q_OS_WIN
             _close(descriptor);
 #else
             close(descriptor);
 #endif
             QFile::remove(m_path);
-            fail(destination, m_file.errorString());
+            fail_write(destination, error, m_file.errorString());
         }
         return;
     }
-    fail(destination, QStringLiteral("no temporary file could be made beside it"));
+    fail_write(destination, std::make_error_code(std::errc::file_exists),
+               QStringLiteral("no temporary file could be made beside it"));
 }
 
 TempFile::~TempFile()
@@ -139,9 +137,11 @@ void TempFile::replace_destination()
 {
     replace_file(m_file, m_path, m_destination);
     m_replaced = true;
+    errno = 0;
     m_file.close();
+    const std::error_code error(errno, std::generic_category());
     if (m_file.error() != QFileDevice::NoError)
-        fail(m_destination, m_file.errorString());
+        fail_write(m_destination, error, m_file.errorString());
 }
 
 void remove_stale_temp_files(const QStringList &folders)

@@ -1199,9 +1199,10 @@ void tst_Install::worker_on_thread_reports_error_once()
 
     QCOMPARE(error.count(), 1);
     QCOMPARE(finished.count(), 0);
-    const QString text = error.at(0).at(0).toString();
-    QVERIFY2(text.contains(QStringLiteral("Not a zip archive")) && text.contains(QStringLiteral("in.zip")),
-             qPrintable(text));
+    const auto failure = error.at(0).at(0).value<Failure>();
+    QCOMPARE(failure.kind, FailureKind::Damaged);
+    QVERIFY2(failure.technical.contains(QStringLiteral("Not a zip archive")) && failure.subject.endsWith("in.zip"),
+             qPrintable(failure.technical));
     QCOMPARE(read_tree(m_library), Tree{});
 }
 

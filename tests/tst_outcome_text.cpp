@@ -2,6 +2,8 @@
 #include "install_from_zip.h"
 #include "outcome_text.h"
 #include "qvn_error.h"
+#include "system_failure.h"
+#include "zip_failure.h"
 #include "zip_fixture.h"
 
 #include <QDir>
@@ -24,16 +26,10 @@ Q_DECLARE_METATYPE(qvn::FailureKind)
 
 namespace {
 
-// This system's own texts for an error, as Qt's file classes and the C
-// library give them.
+// This system's own text for an error, as Qt's file classes give it.
 QString qt_text(int code)
 {
     return qt_error_string(code);
-}
-
-QString c_text(int code)
-{
-    return QString::fromLocal8Bit(std::generic_category().message(code));
 }
 
 #ifdef Q_OS_WIN
@@ -59,10 +55,12 @@ class tst_OutcomeText : public QObject {
     Q_OBJECT
 
 private slots:
-    void system_reasons_data();
-    void system_reasons();
-    void archive_reasons_data();
-    void archive_reasons();
+    void kinds_from_system_codes_data();
+    void kinds_from_system_codes();
+    void kinds_from_zip_codes_data();
+    void kinds_from_zip_codes();
+    void advice_ignores_the_system_wording_data();
+    void advice_ignores_the_system_wording();
     void real_failures_data();
     void real_failures();
     void a_file_held_open_is_refused_with_advice();
@@ -73,83 +71,87 @@ private slots:
     void failure_box_text();
     void success_box_text_data();
     void success_box_text();
-
-private:
-    void check_cause();
 };
 
-void tst_OutcomeText::system_reasons_data()
+void tst_OutcomeText::kinds_from_system_codes_data()
 {
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("system_category");
     QTest::addColumn<FailureKind>("kind");
-    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("access denied, C library") << EACCES << false << FailureKind::AccessDenied;
+    QTest::newRow("read-only file system, C library") << EROFS << false << FailureKind::AccessDenied;
+    QTest::newRow("disk full, C library") << ENOSPC << false << FailureKind::DiskFull;
+    QTest::newRow("busy, C library") << EBUSY << false << FailureKind::InUse;
+    QTest::newRow("gone, C library") << ENOENT << false << FailureKind::NotFound;
+    QTest::newRow("a name too long: no kind of its own") << ENAMETOOLONG << false << FailureKind::Unexpected;
+    QTest::newRow("access denied, system") << ACCESS_DENIED << true << FailureKind::AccessDenied;
+    QTest::newRow("in use, system") << IN_USE << true << FailureKind::InUse;
+    QTest::newRow("disk full, system") << DISK_FULL << true << FailureKind::DiskFull;
+    QTest::newRow("no error at all") << 0 << true << FailureKind::Unexpected;
+}
+
+void tst_OutcomeText::kinds_from_system_codes()
+{
+    QFETCH(int, code);
+    QFETCH(bool, system_category);
+    QFETCH(FailureKind, kind);
+
+    QCOMPARE(failure_kind_of(std::error_code(code, system_category ? std::system_category() : std::generic_category())),
+             kind);
+}
+
+void tst_OutcomeText::kinds_from_zip_codes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<FailureKind>("kind");
+
+    QTest::newRow("no password") << ZIP_ER_NOPASSWD << FailureKind::Encrypted;
+    QTest::newRow("wrong password") << ZIP_ER_WRONGPASSWD << FailureKind::Encrypted;
+    QTest::newRow("unknown encryption") << ZIP_ER_ENCRNOTSUPP << FailureKind::Encrypted;
+    QTest::newRow("damaged deflate data") << ZIP_ER_ZLIB << FailureKind::Damaged;
+    QTest::newRow("CRC mismatch") << ZIP_ER_CRC << FailureKind::Damaged;
+    QTest::newRow("not an archive at all") << ZIP_ER_NOZIP << FailureKind::Damaged;
+    QTest::newRow("a seek past the end of a cut archive") << ZIP_ER_SEEK << FailureKind::Damaged;
+    QTest::newRow("unsupported method") << ZIP_ER_COMPNOTSUPP << FailureKind::UnsupportedMethod;
+    QTest::newRow("an archive that is gone") << ZIP_ER_NOENT << FailureKind::NotFound;
+    QTest::newRow("a read error is no sign of damage") << ZIP_ER_READ << FailureKind::Unexpected;
+}
+
+void tst_OutcomeText::kinds_from_zip_codes()
+{
+    QFETCH(int, code);
+    QFETCH(FailureKind, kind);
+
+    QCOMPARE(zip_failure_kind(ZipErrorCode{code, 0}), kind);
+}
+
+// The kind decides the advice: what the system said, in whatever language,
+// only goes into the details.
+void tst_OutcomeText::advice_ignores_the_system_wording_data()
+{
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<QString>("technical");
 
     const QString file = QDir::toNativeSeparators(QStringLiteral("/lab/library/implant/a.stl"));
-    const QString folder = QDir::toNativeSeparators(QStringLiteral("/lab/library/implant"));
-    QTest::newRow("access denied writing a file")
-        << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED) << FailureKind::AccessDenied << file;
-    QTest::newRow("access denied making a folder, in the C library's words")
-        << "Cannot create folder " + folder + ": " + c_text(EACCES) << FailureKind::AccessDenied << folder;
-    QTest::newRow("a file in use") << "Cannot write " + file + ": " + qt_text(IN_USE) << FailureKind::InUse << file;
-    QTest::newRow("disk full writing a file")
-        << "Cannot write " + file + ": " + qt_text(DISK_FULL) << FailureKind::DiskFull << file;
-    QTest::newRow("disk full making a folder, in the C library's words")
-        << "Cannot create folder " + folder + ": " + c_text(ENOSPC) << FailureKind::DiskFull << folder;
-    QTest::newRow("a system reason without advice")
-        << "Cannot write " + file + ": " + c_text(ENAMETOOLONG) << FailureKind::Unknown << "";
-    QTest::newRow("libzip's wording after a written file is not taken for the archive's")
-        << "Cannot write " + file + ": Zlib error" << FailureKind::Unknown << "";
+    QTest::newRow("access denied, in German") << FailureKind::AccessDenied << "Cannot write " + file + ": Zugriff verweigert";
+    QTest::newRow("in use, in French")
+        << FailureKind::InUse << "Cannot write " + file + ": Le processus ne peut pas acc\u00e9der au fichier";
+    QTest::newRow("disk full, in no known words") << FailureKind::DiskFull << "Cannot write " + file + ": ???";
+    QTest::newRow("damaged, libzip's words changed") << FailureKind::Damaged << "Lib/a.stl: checksum mismatch";
+    QTest::newRow("encrypted, no words at all") << FailureKind::Encrypted << "";
 }
 
-void tst_OutcomeText::system_reasons()
+void tst_OutcomeText::advice_ignores_the_system_wording()
 {
-    check_cause();
-}
-
-void tst_OutcomeText::archive_reasons_data()
-{
-    QTest::addColumn<QString>("description");
-    QTest::addColumn<FailureKind>("kind");
-    QTest::addColumn<QString>("subject");
-
-    const QString member = QStringLiteral("Lib/implant/a.stl");
-    QTest::newRow("no password") << member + ": No password provided" << FailureKind::Encrypted << member;
-    QTest::newRow("wrong password") << member + ": Wrong password provided" << FailureKind::Encrypted << member;
-    QTest::newRow("unknown encryption")
-        << member + ": Encryption method not supported" << FailureKind::Encrypted << member;
-    QTest::newRow("damaged deflate data") << member + ": Zlib error" << FailureKind::Damaged << member;
-    QTest::newRow("CRC mismatch") << member + ": CRC error" << FailureKind::Damaged << member;
-    QTest::newRow("unsupported method")
-        << member + ": Compression method not supported" << FailureKind::Damaged << member;
-    QTest::newRow("libzip adds the system's text to its own")
-        << member + ": Seek error: Invalid argument" << FailureKind::Damaged << member;
-    QTest::newRow("data past the member's end")
-        << member + ": data runs past the member's declared size" << FailureKind::Damaged << member;
-    QTest::newRow("a member name holding a colon")
-        << "Lib/implant/a: b.stl: CRC error" << FailureKind::Damaged << "Lib/implant/a: b.stl";
-    QTest::newRow("not an archive at all")
-        << "/downloads/in.zip: Not a zip archive" << FailureKind::Damaged << "/downloads/in.zip";
-    QTest::newRow("an archive that is gone")
-        << "/downloads/in.zip: No such file" << FailureKind::Unknown << "";
-    QTest::newRow("a read error is no sign of damage")
-        << member + ": Read error: " + c_text(EIO) << FailureKind::Unknown << "";
-    QTest::newRow("no library folder") << "No library folder given" << FailureKind::Unknown << "";
-}
-
-void tst_OutcomeText::archive_reasons()
-{
-    check_cause();
-}
-
-void tst_OutcomeText::check_cause()
-{
-    QFETCH(QString, description);
     QFETCH(FailureKind, kind);
-    QFETCH(QString, subject);
+    QFETCH(QString, technical);
 
-    const FailureCause cause = failure_cause(description);
-    QCOMPARE(cause.kind, kind);
-    QCOMPARE(cause.subject, subject);
+    const Failure failure{kind, QStringLiteral("subject"), {}, {}, technical};
+    const FailureText box = failure_text(failure);
+    QCOMPARE(box.text, "Installation failed:\nsubject\n" + failure_advice(kind));
+    QVERIFY(!failure_advice(kind).isEmpty());
+    QCOMPARE(box.details, technical);
 }
 
 void tst_OutcomeText::real_failures_data()
@@ -174,7 +176,8 @@ void tst_OutcomeText::real_failures_data()
                              << name;
     QTest::newRow("damaged deflate stream")
         << QList<ZipMember>{member} << Damage::FlipData << false << FailureKind::Damaged << name;
-    QTest::newRow("LZMA member") << QList<ZipMember>{stored} << Damage::LzmaMethod << false << FailureKind::Damaged
+    QTest::newRow("LZMA member") << QList<ZipMember>{stored} << Damage::LzmaMethod << false
+                                 << FailureKind::UnsupportedMethod
                                  << name;
     QTest::newRow("data ends early") << QList<ZipMember>{member} << Damage::SizeTooLarge << false
                                      << FailureKind::Damaged << name;
@@ -185,7 +188,7 @@ void tst_OutcomeText::real_failures_data()
         << QList<ZipMember>{member} << Damage::None << true << FailureKind::AccessDenied << "a.stl";
 #else
     QTest::newRow("a folder where the file goes: no advice for that")
-        << QList<ZipMember>{member} << Damage::None << true << FailureKind::Unknown << "";
+        << QList<ZipMember>{member} << Damage::None << true << FailureKind::Unexpected << "a.stl";
 #endif
 }
 
@@ -224,17 +227,16 @@ void tst_OutcomeText::real_failures()
     if (folder_in_the_way)
         QVERIFY(QDir().mkpath(library + "/implant/a.stl/inside"));
 
-    QString description;
+    Failure failure;
     try {
         install_from_zip(archive, library);
-    } catch (const QvnError &failure) {
-        description = failure.description();
+    } catch (const QvnError &thrown) {
+        failure = thrown.failure();
     }
-    QVERIFY(!description.isEmpty());
-    const FailureCause cause = failure_cause(description);
-    QVERIFY2(cause.kind == kind, qPrintable(description));
+    QVERIFY(!failure.technical.isEmpty());
+    QVERIFY2(failure.kind == kind, qPrintable(failure.technical));
     // the subject ends with the member's or file's name
-    QVERIFY2(subject.isEmpty() ? cause.subject.isEmpty() : cause.subject.endsWith(subject), qPrintable(description));
+    QVERIFY2(failure.subject.endsWith(subject), qPrintable(failure.technical));
 }
 
 // Windows refuses to replace a file another program opened without
@@ -257,22 +259,22 @@ void tst_OutcomeText::a_file_held_open_is_refused_with_advice()
                                       GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(handle != INVALID_HANDLE_VALUE);
 
-    QString description;
+    Failure failure;
     try {
         install_from_zip(archive, library);
-    } catch (const QvnError &failure) {
-        description = failure.description();
+    } catch (const QvnError &thrown) {
+        failure = thrown.failure();
     }
     const QStringList holders = holding_programs(held);
     CloseHandle(handle);
 
     // replacing a held file is refused as access denied, opening it as a sharing violation
-    const FailureCause cause = failure_cause(description);
-    QVERIFY2(cause.kind == FailureKind::AccessDenied || cause.kind == FailureKind::InUse, qPrintable(description));
-    QCOMPARE(cause.subject, QDir::toNativeSeparators(held));
+    QVERIFY2(failure.kind == FailureKind::AccessDenied || failure.kind == FailureKind::InUse,
+             qPrintable(failure.technical));
+    QCOMPARE(failure.subject, QDir::toNativeSeparators(held));
     if (holders.isEmpty())
         QSKIP("the Restart Manager names no program here (Wine 8 implements it as a stub)");
-    QVERIFY(failure_text(description, holders).text.endsWith(failure_advice(FailureKind::InUse, holders)));
+    QVERIFY(failure_text(failure, holders).text.endsWith(failure_advice(FailureKind::InUse, holders)));
 #else
     QSKIP("Linux lets a file another program holds open be replaced");
 #endif
@@ -315,7 +317,9 @@ void tst_OutcomeText::advice_data()
     QTest::newRow("disk full") << FailureKind::DiskFull << QStringList()
                                << "There is not enough free space on the drive of the library: free some space and "
                                   "install again.";
-    QTest::newRow("unknown: no advice") << FailureKind::Unknown << QStringList() << "";
+    QTest::newRow("unsupported method: as damaged") << FailureKind::UnsupportedMethod << QStringList() << DAMAGED;
+    QTest::newRow("unexpected: no advice") << FailureKind::Unexpected << QStringList() << "";
+    QTest::newRow("nothing to install: no advice") << FailureKind::NothingToInstall << QStringList() << "";
 }
 
 void tst_OutcomeText::advice()
@@ -329,32 +333,34 @@ void tst_OutcomeText::advice()
 
 void tst_OutcomeText::failure_box_text_data()
 {
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<Failure>("failure");
     QTest::addColumn<QStringList>("holders");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("details");
 
-    QTest::newRow("known reason: the name, the advice, the description in the details")
-        << "Lib/implant/a.stl: CRC error" << QStringList() << "Installation failed:\nLib/implant/a.stl\n" + DAMAGED
-        << "Lib/implant/a.stl: CRC error";
+    QTest::newRow("a kind with advice: the name, the advice, the description in the details")
+        << Failure{FailureKind::Damaged, "Lib/implant/a.stl", {}, {ZIP_ER_CRC, 0}, "Lib/implant/a.stl: CRC error"}
+        << QStringList() << "Installation failed:\nLib/implant/a.stl\n" + DAMAGED << "Lib/implant/a.stl: CRC error";
     const QString file = QDir::toNativeSeparators(QStringLiteral("/lab/library/implant/a.stl"));
+    const std::error_code denied(ACCESS_DENIED, std::system_category());
     QTest::newRow("access denied to a file a program holds: in use by it")
-        << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED) << QStringList{"DentalCAD"}
+        << Failure{FailureKind::AccessDenied, file, denied, {}, "Cannot write " + file + ": " + qt_text(ACCESS_DENIED)}
+        << QStringList{"DentalCAD"}
         << "Installation failed:\n" + file + "\nThe file is in use by DentalCAD: close it and install again."
         << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED);
-    QTest::newRow("unknown reason: the description as it is")
-        << "No library folder given" << QStringList{"DentalCAD"} << "Installation failed:\nNo library folder given"
-        << "";
+    QTest::newRow("a kind without advice: the description as it is")
+        << Failure{FailureKind::NotFound, {}, {}, {}, "No library folder given"} << QStringList{"DentalCAD"}
+        << "Installation failed:\nNo library folder given" << "";
 }
 
 void tst_OutcomeText::failure_box_text()
 {
-    QFETCH(QString, description);
+    QFETCH(Failure, failure);
     QFETCH(QStringList, holders);
     QFETCH(QString, text);
     QFETCH(QString, details);
 
-    const FailureText box = failure_text(description, holders);
+    const FailureText box = failure_text(failure, holders);
     QCOMPARE(box.text, text);
     QCOMPARE(box.details, details);
 }

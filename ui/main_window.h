@@ -2,6 +2,7 @@
 
 #include "detection.h"
 #include "install_report.h"
+#include "qvn_error.h"
 #include "install_target.h"
 #include "prompter.h"
 
@@ -67,7 +68,7 @@ private:
     void set_busy(bool busy);
     void start_install();
     void on_install_success(const qvn::InstallReport &report);
-    void on_install_error(const QString &message);
+    void on_install_error(const qvn::Failure &failure);
     void after_outcome();
 
     QPushButton *btn_about = nullptr;

@@ -72,15 +72,14 @@ void MainWindow::on_install_success(const InstallReport &report)
     after_outcome();
 }
 
-void MainWindow::on_install_error(const QString &message)
+void MainWindow::on_install_error(const Failure &failure)
 {
     set_busy(false);
     m_outcome_showing = true;
-    const FailureCause cause = failure_cause(message);
-    const bool maybe_held = cause.kind == FailureKind::InUse || cause.kind == FailureKind::AccessDenied;
-    const QStringList holders = maybe_held ? holding_programs(cause.subject) : QStringList();
-    const FailureText failure = failure_text(message, holders);
-    m_prompter->critical(this, QStringLiteral("Install error"), failure.text, failure.details);
+    const bool maybe_held = failure.kind == FailureKind::InUse || failure.kind == FailureKind::AccessDenied;
+    const QStringList holders = maybe_held ? holding_programs(failure.subject) : QStringList();
+    const FailureText box = failure_text(failure, holders);
+    m_prompter->critical(this, QStringLiteral("Install error"), box.text, box.details);
     after_outcome();
 }
 

@@ -23,19 +23,19 @@ QString success_text(const QString &archive, const QString &library, const Insta
     return lines.join(u'\n');
 }
 
-FailureText failure_text(const QString &description, const QStringList &holding_programs)
+FailureText failure_text(const Failure &failure, const QStringList &holding_programs)
 {
     const QString head = QStringLiteral("Installation failed:\n");
-    const FailureCause cause = failure_cause(description);
-    if (cause.kind == FailureKind::Unknown)
-        return {head + description, QString()};
     // Windows refuses to replace a file a program holds open as access denied
     const bool held = !holding_programs.isEmpty()
-        && (cause.kind == FailureKind::AccessDenied || cause.kind == FailureKind::InUse);
+        && (failure.kind == FailureKind::AccessDenied || failure.kind == FailureKind::InUse);
+    const QString advice = failure_advice(held ? FailureKind::InUse : failure.kind, holding_programs);
+    if (advice.isEmpty())
+        return {head + failure.technical, QString()};
     QString text = head;
-    if (!cause.subject.isEmpty())
-        text += cause.subject + u'\n';
-    return {text + failure_advice(held ? FailureKind::InUse : cause.kind, holding_programs), description};
+    if (!failure.subject.isEmpty())
+        text += failure.subject + u'\n';
+    return {text + advice, failure.technical};
 }
 
 } // namespace qvn

@@ -19,9 +19,9 @@ struct FailureText {
 };
 
 // The error box's text: "Installation failed:", then the member, file or
-// folder the failure names and a sentence of advice; a failure whose reason
-// is not known is shown as it was described. A file refused for access or
+// folder the failure names and the advice for its kind; a failure of a kind
+// without advice is shown as it was described. A file refused for access or
 // use that programs hold open is said to be in use by them.
-FailureText failure_text(const QString &description, const QStringList &holding_programs = {});
+FailureText failure_text(const Failure &failure, const QStringList &holding_programs = {});
 
 } // namespace qvn
