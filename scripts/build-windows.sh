@@ -21,3 +21,17 @@ mkdir -p dist
 (cd build-windows-mingw && cpack -G ZIP -B "$PWD/../dist" >/dev/null)
 rm -rf dist/_CPack_Packages
 unzip -q -j -o dist/*.zip '*/qvn_installer.exe' -d dist
+
+# Every test executable with a script that runs them all, for a real
+# Windows 10 or 11 machine: what Wine cannot show (UAC, junctions, long paths
+# without LongPathsEnabled, access lists) is tested there.
+bundle=$(mktemp -d)
+trap 'rm -rf "$bundle"' EXIT
+tests="$bundle/QuorvaneInstaller-tests"
+mkdir -p "$tests/assets"
+for exe in build-windows-mingw/tst_*.exe build-windows-mingw/qvn_installer.exe; do
+    x86_64-w64-mingw32-strip -o "$tests/$(basename "$exe")" "$exe"
+done
+cp assets/qvn.ico "$tests/assets/"
+cp scripts/windows/run-tests.cmd "$tests/"
+(cd "$bundle" && zip -q -r "$OLDPWD/dist/QuorvaneInstaller-tests-win64.zip" QuorvaneInstaller-tests)

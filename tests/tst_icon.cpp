@@ -1,5 +1,7 @@
 #include "resource_path.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QTest>
@@ -19,7 +21,10 @@ private slots:
 void tst_Icon::icon_has_every_windows_size_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("beside the program") << QStringLiteral(QVN_INSTALLER_DIR "/assets/qvn.ico");
+    // the Windows test bundle carries the program and its icon beside the tests
+    const QString bundled = QCoreApplication::applicationDirPath() + QStringLiteral("/assets/qvn.ico");
+    QTest::newRow("beside the program")
+        << (QFileInfo::exists(bundled) ? bundled : QStringLiteral(QVN_INSTALLER_DIR "/assets/qvn.ico"));
     QTest::newRow("compiled in") << qvn::EMBEDDED_ICON_PATH;
 }
 
