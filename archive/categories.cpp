@@ -10,8 +10,7 @@ bool is_category_folder(QStringView name)
     const auto first_folder = [](const QString &sub_path) { return sub_path.section(u'/', 0, 0); };
     return std::any_of(FIXED_CATEGORIES.begin(), FIXED_CATEGORIES.end(),
                        [&](const PreviewPair &pair) { return first_folder(pair.sub_path) == folded; })
-        || std::any_of(EXOCAD_MODELCREATOR_PATHS.begin(), EXOCAD_MODELCREATOR_PATHS.end(),
-                       [&](const QString &path) { return first_folder(path) == folded; });
+        || folded == MODELCREATOR;
 }
 
 } // namespace qvn

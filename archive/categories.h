@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 namespace qvn {
@@ -24,16 +23,13 @@ inline const QList<PreviewPair> FIXED_CATEGORIES = {
     {QStringLiteral("prosthetictoothpresets"), QStringLiteral("prosthetictoothpresets")},
 };
 
-inline const QStringList EXOCAD_MODELCREATOR_PATHS = {
-    QStringLiteral("modelcreator/implants"),
-    QStringLiteral("modelcreator/attachments"),
-    QStringLiteral("modelcreator/plates"),
-};
-
+// The library's folder of model-creator parts: never a tab of its own, some
+// hosts preview sub-folders of it.
 inline const QString MODELCREATOR = QStringLiteral("modelcreator");
 
-// Whether a top-level folder name, ignoring letter case, is the first
-// folder of a sub-path the preview knows for either kind of host.
+// Whether a top-level folder name, ignoring letter case, is one of the
+// library's category folders: a fixed category's first folder or the
+// model-creator folder.
 bool is_category_folder(QStringView name);
 
 } // namespace qvn

@@ -18,11 +18,11 @@ QList<PreviewTab> placeholder(const QString &line)
     return {PreviewTab{PREVIEW_TITLE, {line}}};
 }
 
-void append_archive_tabs(QList<PreviewTab> &tabs, const QString &zip_path, const QString &kind)
+void append_archive_tabs(QList<PreviewTab> &tabs, const QString &zip_path, const QStringList &extra_paths)
 {
     const ZipArchive archive(zip_path);
     const QString root_prefix = detect_zip_root_prefix(archive);
-    const QList<PreviewPair> plan = build_preview_paths(archive, root_prefix, kind);
+    const QList<PreviewPair> plan = build_preview_paths(archive, root_prefix, extra_paths);
     if (plan.isEmpty()) {
         tabs = placeholder(QStringLiteral("(No previewable folders found in ZIP)"));
         return;
@@ -38,16 +38,17 @@ void append_archive_tabs(QList<PreviewTab> &tabs, const QString &zip_path, const
 
 } // namespace
 
-QList<PreviewTab> preview_content(const std::optional<QString> &zip_path, const std::optional<QString> &kind)
+QList<PreviewTab> preview_content(const std::optional<QString> &zip_path,
+                                  const std::optional<QStringList> &extra_paths)
 {
     if (!zip_path || !QFileInfo::exists(*zip_path))
         return placeholder(QStringLiteral("(Load a ZIP to preview contents)"));
-    if (!kind)
+    if (!extra_paths)
         return placeholder(QStringLiteral("(Select a detected installation first)"));
 
     QList<PreviewTab> tabs;
     try {
-        append_archive_tabs(tabs, *zip_path, *kind);
+        append_archive_tabs(tabs, *zip_path, *extra_paths);
     } catch (const QvnError &failure) {
         tabs.append(PreviewTab{PREVIEW_TITLE, {QStringLiteral("(ZIP error: %1)").arg(failure.description())}});
     } catch (const std::exception &failure) {

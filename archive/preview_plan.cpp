@@ -16,7 +16,8 @@ QString plan_key(const QString &sub_path)
 
 } // namespace
 
-QList<PreviewPair> build_preview_paths(const ZipArchive &archive, const QString &root_prefix, const QString &kind)
+QList<PreviewPair> build_preview_paths(const ZipArchive &archive, const QString &root_prefix,
+                                       const QStringList &extra_paths)
 {
     QList<PreviewPair> plan;
     QSet<QString> used_keys;
@@ -31,10 +32,8 @@ QList<PreviewPair> build_preview_paths(const ZipArchive &archive, const QString 
 
     for (const PreviewPair &pair : FIXED_CATEGORIES)
         try_pair(pair);
-    if (kind == QStringLiteral("exocad")) {
-        for (const QString &path : EXOCAD_MODELCREATOR_PATHS)
-            try_pair({path, path});
-    }
+    for (const QString &path : extra_paths)
+        try_pair({path, path});
     for (const QString &folder : list_zip_level1_folders(archive, root_prefix)) {
         if (folder.toLower() != MODELCREATOR)
             try_pair({folder, folder});

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qvn {
 
@@ -13,6 +14,9 @@ struct PreviewPair {
     friend bool operator==(const PreviewPair &, const PreviewPair &) = default;
 };
 
-QList<PreviewPair> build_preview_paths(const ZipArchive &archive, const QString &root_prefix, const QString &kind);
+// extra_paths: the selected host's own sub-paths, tried after the fixed
+// categories, each titled by itself.
+QList<PreviewPair> build_preview_paths(const ZipArchive &archive, const QString &root_prefix,
+                                       const QStringList &extra_paths);
 
 } // namespace qvn

@@ -1,3 +1,4 @@
+#include "host_kinds.h"
 #include "local_time_zone.h"
 #include "preview_content.h"
 
@@ -13,14 +14,17 @@
 int main(int argc, char **argv)
 {
     qvn::pin_local_time_zone();
-    const QString kind = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (kind != QStringLiteral("exocad") && kind != QStringLiteral("exoplan")) {
-        std::fputs("usage: qvn_preview ARCHIVE exocad|exoplan\n", stderr);
+    const qvn::HostKind *host = argc == 3 ? qvn::find_host_kind(QString::fromLocal8Bit(argv[2])) : nullptr;
+    if (!host) {
+        const QString usage =
+            QStringLiteral("usage: qvn_preview ARCHIVE %1\n").arg(qvn::host_kind_names().join(u'|'));
+        std::fputs(usage.toLocal8Bit().constData(), stderr);
         return 2;
     }
 
     QJsonArray tabs;
-    for (const qvn::PreviewTab &tab : qvn::preview_content(QString::fromLocal8Bit(argv[1]), kind)) {
+    for (const qvn::PreviewTab &tab :
+         qvn::preview_content(QString::fromLocal8Bit(argv[1]), host->preview_extra_paths)) {
         tabs.append(QJsonObject{{QStringLiteral("title"), tab.title},
                                 {QStringLiteral("lines"), QJsonArray::fromStringList(tab.lines)}});
     }

@@ -1,6 +1,7 @@
-// Arbitrary bytes as an archive through the preview, for both target kinds:
+// Arbitrary bytes as an archive through the preview, for every host kind:
 // it must always give tabs, each with a title and a bounded list.
 
+#include "host_kinds.h"
 #include "preview_content.h"
 #include "scratch_folder.h"
 
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const QString archive = scratch_folder() + QStringLiteral("/input.zip");
     write_bytes(archive, data, size);
 
-    for (const QString &kind : {QStringLiteral("exocad"), QStringLiteral("exoplan")}) {
-        const QList<PreviewTab> tabs = preview_content(archive, kind);
+    for (const HostKind &host : HOST_KINDS) {
+        const QList<PreviewTab> tabs = preview_content(archive, host.preview_extra_paths);
         if (tabs.isEmpty())
             invariant_broken("the preview gave no tab", archive);
         for (const PreviewTab &tab : tabs) {

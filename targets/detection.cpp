@@ -24,13 +24,13 @@ QString join(const QString &base, const QString &name)
 
 struct OrderingKey {
     QString root_name;
-    int kind_rank;
+    qsizetype kind_rank;
     QString library_path;
 };
 
 OrderingKey ordering_key(const InstallTarget &target)
 {
-    return {target.root_name().toLower(), target.kind() == KIND_EXOCAD ? 0 : 1, target.library_path().toLower()};
+    return {target.root_name().toLower(), host_kind_rank(target.kind()), target.library_path().toLower()};
 }
 
 bool ordering_less(const OrderingKey &a, const OrderingKey &b)
@@ -44,11 +44,32 @@ bool ordering_less(const OrderingKey &a, const OrderingKey &b)
 
 } // namespace
 
+// The first root tested names a target met twice, so this order is part of
+// what detection finds.
+QStringList fixed_roots()
+{
+    qsizetype spellings = 0;
+    for (const HostKind &host : HOST_KINDS)
+        spellings = std::max(spellings, host.fixed_roots.size());
+    QStringList roots;
+    for (qsizetype rank = 0; rank < spellings; ++rank) {
+        for (const HostKind &host : HOST_KINDS) {
+            if (rank < host.fixed_roots.size())
+                roots.append(host.fixed_roots.at(rank));
+        }
+    }
+    return roots;
+}
+
 bool name_pred(const QString &name)
 {
     const QString lower = name.toLower();
-    return lower.startsWith(QStringLiteral("exocad")) || lower.startsWith(QStringLiteral("exoplan"))
-        || lower.contains(QStringLiteral("dentalcad")) || lower.contains(QStringLiteral("implantplanning"));
+    return std::any_of(HOST_KINDS.begin(), HOST_KINDS.end(), [&](const HostKind &host) {
+        return std::any_of(host.name_prefixes.begin(), host.name_prefixes.end(),
+                           [&](const QString &prefix) { return lower.startsWith(prefix); })
+            || std::any_of(host.name_parts.begin(), host.name_parts.end(),
+                           [&](const QString &part) { return lower.contains(part); });
+    });
 }
 
 // Permission denied needs no catch here: Qt's QDir and QFileInfo never throw.
@@ -117,7 +138,7 @@ QList<InstallTarget> detect_targets_in(const QStringList &scan_roots, const QStr
 
 QList<InstallTarget> detect_all_targets()
 {
-    return detect_targets_in(SCAN_ROOTS, FIXED_ROOTS);
+    return detect_targets_in(SCAN_ROOTS, fixed_roots());
 }
 
 } // namespace qvn

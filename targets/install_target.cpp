@@ -71,6 +71,29 @@ QString join(const QString &root, const QString &rel)
     return root + u'/' + rel;
 }
 
+// Whether the path's last components are those of rel, ignoring letter case;
+// the final one is compared first.
+bool ends_with_rel(const QString &path, const QString &rel)
+{
+    const QStringList wanted = rel.split(u'/');
+    QString rest = path;
+    for (auto component = wanted.crbegin(); component != wanted.crend(); ++component) {
+        if (final_component(rest).toLower() != component->toLower())
+            return false;
+        rest = parent_path(rest);
+    }
+    return true;
+}
+
+// The installation root that rel leads from to the library folder.
+QString root_of_library(const QString &library, const QString &rel)
+{
+    QString root = library;
+    for (qsizetype level = rel.count(u'/') + 1; level > 0; --level)
+        root = parent_path(root);
+    return root;
+}
+
 } // namespace
 
 InstallTarget::InstallTarget(QString kind, QString root_path, QString library_path)
@@ -85,48 +108,41 @@ QString InstallTarget::root_name() const
 
 QString InstallTarget::label() const
 {
-    const QString head = m_kind == KIND_EXOCAD ? QStringLiteral("Exocad — ") : QStringLiteral("Exoplan — ");
-    return head + root_name() + QStringLiteral("  (") + QDir::toNativeSeparators(m_library_path) + u')';
+    const HostKind *host = find_host_kind(m_kind);
+    const QString &name = host ? host->label : m_kind;
+    return name + QStringLiteral(" — ") + root_name() + QStringLiteral("  (") + QDir::toNativeSeparators(m_library_path)
+        + u')';
 }
 
 bool _is_valid_library_for_kind(const QString &path, const QString &kind)
 {
-    QString parent_name;
-    if (kind == KIND_EXOCAD)
-        parent_name = QStringLiteral("dentalcadapp");
-    else if (kind == KIND_EXOPLAN)
-        parent_name = QStringLiteral("implantplanning");
-    else
+    const HostKind *host = find_host_kind(kind);
+    if (!host)
         return false;
-
     const QFileInfo info(path);
     if (!info.exists() || !info.isDir())
         return false;
-    if (final_component(path).toLower() != QStringLiteral("library"))
-        return false;
-    return final_component(parent_path(path)).toLower() == parent_name;
+    return ends_with_rel(path, host->library_rel);
 }
 
 QList<InstallTarget> _candidate_from_root(const QString &root)
 {
     QList<InstallTarget> found;
-    const QString exocad_library = join(root, EXOCAD_REL);
-    if (_is_valid_library_for_kind(exocad_library, KIND_EXOCAD))
-        found.append(InstallTarget(KIND_EXOCAD, root, exocad_library));
-    const QString exoplan_library = join(root, EXOPLAN_REL);
-    if (_is_valid_library_for_kind(exoplan_library, KIND_EXOPLAN))
-        found.append(InstallTarget(KIND_EXOPLAN, root, exoplan_library));
+    for (const HostKind &host : HOST_KINDS) {
+        const QString library = join(root, host.library_rel);
+        if (_is_valid_library_for_kind(library, host.kind))
+            found.append(InstallTarget(host.kind, root, library));
+    }
     return found;
 }
 
 std::optional<InstallTarget> target_for_library_folder(const QString &folder)
 {
-    // a relative folder would have no grandparent to name as its root
+    // a relative folder would have no ancestors to name as its root
     const QString library = is_text_absolute(folder) ? folder : QFileInfo(folder).absoluteFilePath();
-    const QString root = parent_path(parent_path(library));
-    for (const QString &kind : {KIND_EXOCAD, KIND_EXOPLAN}) {
-        if (_is_valid_library_for_kind(library, kind))
-            return InstallTarget(kind, root, library);
+    for (const HostKind &host : HOST_KINDS) {
+        if (_is_valid_library_for_kind(library, host.kind))
+            return InstallTarget(host.kind, root_of_library(library, host.library_rel), library);
     }
     return std::nullopt;
 }

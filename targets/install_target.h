@@ -1,18 +1,13 @@
 #pragma once
 
+#include "host_kinds.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace qvn {
-
-inline const QString KIND_EXOCAD = QStringLiteral("exocad");
-inline const QString KIND_EXOPLAN = QStringLiteral("exoplan");
-
-// Library folder below an installation root, relative, with '/' separators.
-inline const QString EXOCAD_REL = QStringLiteral("DentalCADApp/library");
-inline const QString EXOPLAN_REL = QStringLiteral("ImplantPlanning/library");
 
 // The library folder of one host installation. An immutable value; paths are
 // kept as given (Qt form, '/' separators) and shown natively by label().
@@ -26,6 +21,7 @@ public:
 
     // Final component of root_path; empty for a drive or file-system root.
     QString root_name() const;
+    // Headed by the host's label, or by the kind itself outside the table.
     QString label() const;
 
     friend bool operator==(const InstallTarget &, const InstallTarget &) = default;
@@ -38,11 +34,13 @@ private:
 
 bool _is_valid_library_for_kind(const QString &path, const QString &kind);
 
-// Exocad target first, then Exoplan, for whichever of the two exist below root.
+// One target per host kind whose library folder exists below root, in the
+// table's order.
 QList<InstallTarget> _candidate_from_root(const QString &root);
 
-// The target a library folder stands for, its grandparent as root: exocad
-// when valid as such, else exoplan, else none.
+// The target a library folder stands for: of the first host kind, in the
+// table's order, for which the folder is valid, rooted where that kind's
+// library sub-path starts; none when it is valid for no kind.
 std::optional<InstallTarget> target_for_library_folder(const QString &folder);
 
 } // namespace qvn

@@ -1,3 +1,4 @@
+#include "host_kinds.h"
 #include "hostile_archives.h"
 #include "preview_content.h"
 
@@ -32,23 +33,23 @@ private slots:
 void tst_HostilePreview::preview_data()
 {
     QTest::addColumn<HostileArchive>("archive");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("extra_paths");
     for (const HostileArchive &archive : hostile_archives()) {
-        for (const QString &kind : {QStringLiteral("exocad"), QStringLiteral("exoplan")})
-            QTest::addRow("%s, %s", archive.name, qPrintable(kind)) << archive << kind;
+        for (const HostKind &host : HOST_KINDS)
+            QTest::addRow("%s, %s", archive.name, qPrintable(host.kind)) << archive << host.preview_extra_paths;
     }
 }
 
 void tst_HostilePreview::preview()
 {
     QFETCH(HostileArchive, archive);
-    QFETCH(QString, kind);
+    QFETCH(QStringList, extra_paths);
     const QString path = m_dir.filePath(QStringLiteral("hostile.zip"));
     write_hostile(path, archive);
 
     QList<PreviewTab> tabs;
     try {
-        tabs = preview_content(path, kind);
+        tabs = preview_content(path, extra_paths);
     } catch (const std::exception &failure) {
         QFAIL(qPrintable(QStringLiteral("the preview threw: ") + QString::fromLocal8Bit(failure.what())));
     } catch (...) {

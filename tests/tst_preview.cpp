@@ -16,6 +16,14 @@ using Tabs = QList<PreviewTab>;
 Q_DECLARE_METATYPE(PreviewPair)
 Q_DECLARE_METATYPE(PreviewTab)
 
+namespace {
+
+// the extra paths of a host that shows model-creator parts
+const QStringList MODELCREATOR_PARTS = {"modelcreator/implants", "modelcreator/attachments", "modelcreator/plates"};
+const QStringList NO_EXTRA_PATHS;
+
+} // namespace
+
 namespace QTest {
 template <>
 char *toString(const PreviewTab &tab)
@@ -61,71 +69,78 @@ private slots:
 void tst_Preview::plan_data()
 {
     QTest::addColumn<QByteArrayList>("names");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("extra_paths");
     QTest::addColumn<Plan>("plan");
 
     const auto same = [](const QString &name) { return PreviewPair{name, name}; };
 
     QTest::newRow("fixed order, not archive order") << QByteArrayList{"Lib/teeth/x.stl", "Lib/implant/y.stl"}
-                                                    << "exocad" << Plan{same("implant"), same("teeth")};
+                                                    << MODELCREATOR_PARTS << Plan{same("implant"), same("teeth")};
     QTest::newRow("all fixed categories in their order")
         << QByteArrayList{"prosthetictoothpresets/a", "prosthetictoothsets/a", "ortho/a", "retentions/a",
                           "bolts/a", "bar/a", "articulator/a", "teeth/a", "attachments/a", "surgicalguide/a",
                           "implant/a"}
-        << "exoplan"
+        << NO_EXTRA_PATHS
         << Plan{same("implant"), same("surgicalguide"), same("attachments"), same("teeth"), same("articulator"),
                 same("bar"), same("bolts"), same("retentions"), {"orthO", "ortho"}, same("prosthetictoothsets"),
                 same("prosthetictoothpresets")};
-    QTest::newRow("ortho tab ends in a capital O") << QByteArrayList{"Lib/ortho/a.stl"} << "exocad"
+    QTest::newRow("ortho tab ends in a capital O") << QByteArrayList{"Lib/ortho/a.stl"} << MODELCREATOR_PARTS
                                                    << Plan{{"orthO", "ortho"}};
     QTest::newRow("capitalised category found by the level-1 pass")
-        << QByteArrayList{"Lib/Implant/a.stl", "Lib/x/"} << "exocad" << Plan{same("Implant")};
+        << QByteArrayList{"Lib/Implant/a.stl", "Lib/x/"} << MODELCREATOR_PARTS << Plan{same("Implant")};
     QTest::newRow("both letter cases give one tab")
-        << QByteArrayList{"Lib/Implant/b.stl", "Lib/implant/a.stl"} << "exocad" << Plan{same("implant")};
-    QTest::newRow("modelcreator plates for exocad") << QByteArrayList{"Lib/modelcreator/plates/p.stl", "Lib/x/"}
-                                                    << "exocad" << Plan{same("modelcreator/plates")};
-    QTest::newRow("modelcreator plates for exoplan") << QByteArrayList{"Lib/modelcreator/plates/p.stl", "Lib/x/"}
-                                                     << "exoplan" << Plan{};
-    QTest::newRow("modelcreator in its order for exocad")
+        << QByteArrayList{"Lib/Implant/b.stl", "Lib/implant/a.stl"} << MODELCREATOR_PARTS << Plan{same("implant")};
+    QTest::newRow("modelcreator plates among the extra paths")
+        << QByteArrayList{"Lib/modelcreator/plates/p.stl", "Lib/x/"} << MODELCREATOR_PARTS
+        << Plan{same("modelcreator/plates")};
+    QTest::newRow("modelcreator plates without extra paths")
+        << QByteArrayList{"Lib/modelcreator/plates/p.stl", "Lib/x/"} << NO_EXTRA_PATHS << Plan{};
+    QTest::newRow("extra paths after the fixed categories, in their order")
         << QByteArrayList{"modelcreator/plates/p.stl", "modelcreator/implants/i.stl",
                           "modelcreator/attachments/a.stl", "teeth/t.stl", "zebra/z.stl"}
-        << "exocad"
+        << MODELCREATOR_PARTS
         << Plan{same("teeth"), same("modelcreator/implants"), same("modelcreator/attachments"),
                 same("modelcreator/plates"), same("zebra")};
+    QTest::newRow("extra paths in the order given")
+        << QByteArrayList{"modelcreator/implants/i.stl", "modelcreator/plates/p.stl", "teeth/t.stl"}
+        << QStringList{"modelcreator/plates", "modelcreator/implants"}
+        << Plan{same("teeth"), same("modelcreator/plates"), same("modelcreator/implants")};
     QTest::newRow("other modelcreator folder gets no tab")
-        << QByteArrayList{"Lib/modelcreator/other/x.stl", "Lib/x/"} << "exocad" << Plan{};
+        << QByteArrayList{"Lib/modelcreator/other/x.stl", "Lib/x/"} << MODELCREATOR_PARTS << Plan{};
     QTest::newRow("ModelCreator in any case gets no tab of its own")
-        << QByteArrayList{"Lib/ModelCreator/other/x.stl", "Lib/implant/a.stl"} << "exoplan"
+        << QByteArrayList{"Lib/ModelCreator/other/x.stl", "Lib/implant/a.stl"} << NO_EXTRA_PATHS
         << Plan{same("implant")};
     QTest::newRow("unknown category follows the fixed ones")
-        << QByteArrayList{"Lib/custom/x.stl", "Lib/implant/a.stl"} << "exocad"
+        << QByteArrayList{"Lib/custom/x.stl", "Lib/implant/a.stl"} << MODELCREATOR_PARTS
         << Plan{same("implant"), same("custom")};
-    QTest::newRow("files only at top level") << QByteArrayList{"a.stl", "b.stl"} << "exocad" << Plan{};
+    QTest::newRow("files only at top level") << QByteArrayList{"a.stl", "b.stl"} << MODELCREATOR_PARTS << Plan{};
     QTest::newRow("single category folder gets its tab")
-        << QByteArrayList{"implant/s1.bin", "implant/nobel/s2.bin"} << "exoplan" << Plan{same("implant")};
+        << QByteArrayList{"implant/s1.bin", "implant/nobel/s2.bin"} << NO_EXTRA_PATHS << Plan{same("implant")};
     QTest::newRow("single category folder in capitals gets its tab")
-        << QByteArrayList{"ORTHO/a.stl"} << "exocad" << Plan{same("ORTHO")};
-    QTest::newRow("single modelcreator folder for exocad")
-        << QByteArrayList{"modelcreator/plates/p.stl"} << "exocad" << Plan{same("modelcreator/plates")};
+        << QByteArrayList{"ORTHO/a.stl"} << MODELCREATOR_PARTS << Plan{same("ORTHO")};
+    QTest::newRow("single modelcreator folder among the extra paths")
+        << QByteArrayList{"modelcreator/plates/p.stl"} << MODELCREATOR_PARTS << Plan{same("modelcreator/plates")};
+    QTest::newRow("single modelcreator folder is no wrapper without extra paths either")
+        << QByteArrayList{"modelcreator/plates/p.stl"} << NO_EXTRA_PATHS << Plan{};
     QTest::newRow("single folder of another name is a wrapper")
-        << QByteArrayList{"Nobel/implant/a.stl"} << "exocad" << Plan{same("implant")};
+        << QByteArrayList{"Nobel/implant/a.stl"} << MODELCREATOR_PARTS << Plan{same("implant")};
     QTest::newRow("folder holding only directory entries")
-        << QByteArrayList{"Lib/teeth/sub/", "Lib/implant/a.stl"} << "exocad" << Plan{same("implant")};
+        << QByteArrayList{"Lib/teeth/sub/", "Lib/implant/a.stl"} << MODELCREATOR_PARTS << Plan{same("implant")};
 }
 
 void tst_Preview::plan()
 {
     QFETCH(QByteArrayList, names);
-    QFETCH(QString, kind);
+    QFETCH(QStringList, extra_paths);
     QFETCH(Plan, plan);
     const ZipArchive archive(archive_of(names));
-    QCOMPARE(build_preview_paths(archive, detect_zip_root_prefix(archive), kind), plan);
+    QCOMPARE(build_preview_paths(archive, detect_zip_root_prefix(archive), extra_paths), plan);
 }
 
 void tst_Preview::content_data()
 {
     QTest::addColumn<QList<ZipMember>>("members");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("extra_paths");
     QTest::addColumn<Tabs>("tabs");
 
     QList<ZipMember> thousand = many_files("Lib/implant", 1000);
@@ -136,14 +151,14 @@ void tst_Preview::content_data()
     std::sort(implant_lines.begin(), implant_lines.end());
     implant_lines.append(QStringLiteral("... (550 more files)"));
     QTest::newRow("1000 files: 450 names and the rest counted")
-        << thousand << "exoplan" << Tabs{{"implant", implant_lines}, {"teeth", {"t.stl"}}};
+        << thousand << NO_EXTRA_PATHS << Tabs{{"implant", implant_lines}, {"teeth", {"t.stl"}}};
 
     QList<ZipMember> ten = many_files("teeth", 8);
     ten.append(ZipMember::file("teeth/a/same.stl"));
     ten.append(ZipMember::file("teeth/b/same.stl"));
     ten.append(ZipMember::file("bar/b.stl"));
     QTest::newRow("shared base name counted once")
-        << ten << "exocad"
+        << ten << MODELCREATOR_PARTS
         << Tabs{{"teeth",
                  {"0.stl", "1.stl", "2.stl", "3.stl", "4.stl", "5.stl", "6.stl", "7.stl", "same.stl",
                   "... (1 more files)"}},
@@ -151,33 +166,34 @@ void tst_Preview::content_data()
 
     const QList<ZipMember> modelcreator = {ZipMember::file("Lib/implant/a.stl"),
                                            ZipMember::file("Lib/modelcreator/plates/p.stl")};
-    QTest::newRow("exocad shows modelcreator tabs")
-        << modelcreator << "exocad" << Tabs{{"implant", {"a.stl"}}, {"modelcreator/plates", {"p.stl"}}};
-    QTest::newRow("exoplan hides modelcreator tabs") << modelcreator << "exoplan" << Tabs{{"implant", {"a.stl"}}};
+    QTest::newRow("modelcreator tabs among the extra paths")
+        << modelcreator << MODELCREATOR_PARTS << Tabs{{"implant", {"a.stl"}}, {"modelcreator/plates", {"p.stl"}}};
+    QTest::newRow("no modelcreator tabs without extra paths")
+        << modelcreator << NO_EXTRA_PATHS << Tabs{{"implant", {"a.stl"}}};
 
     QTest::newRow("nothing previewable")
-        << QList<ZipMember>{ZipMember::file("a.stl"), ZipMember::file("b.stl")} << "exocad"
+        << QList<ZipMember>{ZipMember::file("a.stl"), ZipMember::file("b.stl")} << MODELCREATOR_PARTS
         << Tabs{{"Preview", {"(No previewable folders found in ZIP)"}}};
-    QTest::newRow("empty archive") << QList<ZipMember>{} << "exocad"
+    QTest::newRow("empty archive") << QList<ZipMember>{} << MODELCREATOR_PARTS
                                    << Tabs{{"Preview", {"(No previewable folders found in ZIP)"}}};
     QTest::newRow("code page 437 name")
         << QList<ZipMember>{{"teeth/\x81" "ber.stl", "x", ZipMember::Encoding::Cp437Raw}, ZipMember::file("bar/b")}
-        << "exocad" << Tabs{{"teeth", {QStringLiteral("\u00fcber.stl")}}, {"bar", {"b"}}};
+        << MODELCREATOR_PARTS << Tabs{{"teeth", {QStringLiteral("\u00fcber.stl")}}, {"bar", {"b"}}};
 }
 
 void tst_Preview::content()
 {
     QFETCH(QList<ZipMember>, members);
-    QFETCH(QString, kind);
+    QFETCH(QStringList, extra_paths);
     QFETCH(Tabs, tabs);
-    QCOMPARE(preview_content(archive_of(members), kind), tabs);
+    QCOMPARE(preview_content(archive_of(members), extra_paths), tabs);
 }
 
 void tst_Preview::placeholders_data()
 {
     QTest::addColumn<bool>("with_archive");
     QTest::addColumn<bool>("archive_still_there");
-    QTest::addColumn<bool>("with_kind");
+    QTest::addColumn<bool>("with_target");
     QTest::addColumn<QString>("line");
 
     QTest::newRow("no archive and no target") << false << false << false << "(Load a ZIP to preview contents)";
@@ -190,15 +206,15 @@ void tst_Preview::placeholders()
 {
     QFETCH(bool, with_archive);
     QFETCH(bool, archive_still_there);
-    QFETCH(bool, with_kind);
+    QFETCH(bool, with_target);
     QFETCH(QString, line);
 
     const QString path = archive_of(QByteArrayList{"implant/a.stl", "teeth/b.stl"});
     if (!archive_still_there)
         QVERIFY(QFile::remove(path));
     const std::optional<QString> zip_path = with_archive ? std::optional(path) : std::nullopt;
-    const std::optional<QString> kind = with_kind ? std::optional(QStringLiteral("exocad")) : std::nullopt;
-    QCOMPARE(preview_content(zip_path, kind), (Tabs{{"Preview", {line}}}));
+    const std::optional<QStringList> extra_paths = with_target ? std::optional(MODELCREATOR_PARTS) : std::nullopt;
+    QCOMPARE(preview_content(zip_path, extra_paths), (Tabs{{"Preview", {line}}}));
 }
 
 void tst_Preview::unreadable_archive_data()
@@ -220,7 +236,7 @@ void tst_Preview::unreadable_archive_data()
 void tst_Preview::unreadable_archive()
 {
     QFETCH(QString, path);
-    const Tabs tabs = preview_content(path, QStringLiteral("exocad"));
+    const Tabs tabs = preview_content(path, MODELCREATOR_PARTS);
     QCOMPARE(tabs.size(), 1);
     QCOMPARE(tabs[0].title, QStringLiteral("Preview"));
     QCOMPARE(tabs[0].lines.size(), 1);

@@ -129,7 +129,7 @@ void TstTargets::constants()
     QCOMPARE(EXOCAD_REL, QStringLiteral("DentalCADApp/library"));
     QCOMPARE(EXOPLAN_REL, QStringLiteral("ImplantPlanning/library"));
     QCOMPARE(SCAN_ROOTS, (QStringList{"C:/", "C:/Program Files", "C:/Program Files (x86)"}));
-    QCOMPARE(FIXED_ROOTS, (QStringList{"C:/exocad", "C:/exoplan", "C:/Exocad", "C:/Exoplan"}));
+    QCOMPARE(fixed_roots(), (QStringList{"C:/exocad", "C:/exoplan", "C:/Exocad", "C:/Exoplan"}));
 }
 
 void TstTargets::validity_data()
@@ -258,8 +258,8 @@ void TstTargets::label_data()
                                     + ")";
     QTest::newRow("drive-root library") << KIND_EXOCAD << "C:/" << "C:/DentalCADApp/library"
                                         << "Exocad —   (" + QDir::toNativeSeparators("C:/DentalCADApp/library") + ")";
-    QTest::newRow("any other kind reads Exoplan") << "other" << "/opt/x" << "/opt/x/lib"
-                                                  << "Exoplan — x  (" + QDir::toNativeSeparators("/opt/x/lib") + ")";
+    QTest::newRow("a kind outside the table is named as given")
+        << "other" << "/opt/x" << "/opt/x/lib" << "other — x  (" + QDir::toNativeSeparators("/opt/x/lib") + ")";
 }
 
 void TstTargets::label()
@@ -411,6 +411,13 @@ void TstTargets::ordering_data()
                        "exocad | C:/EXOCAD | C:/EXOCAD/DentalCADApp/library"}
         << QStringList{"exocad | C:/exocad | C:/exocad/DentalCADApp/library",
                        "exocad | C:/EXOCAD | C:/EXOCAD/DentalCADApp/library"};
+    QTest::newRow("a kind outside the table after the table's kinds")
+        << QStringList{"other | C:/exocad | C:/exocad/Another/library",
+                       "exoplan | C:/exocad | C:/exocad/ImplantPlanning/library",
+                       "exocad | C:/exocad | C:/exocad/DentalCADApp/library"}
+        << QStringList{"exocad | C:/exocad | C:/exocad/DentalCADApp/library",
+                       "exoplan | C:/exocad | C:/exocad/ImplantPlanning/library",
+                       "other | C:/exocad | C:/exocad/Another/library"};
     // UTF-16 code units would put U+1F600 (a surrogate pair) before U+FFFD
     QTest::newRow("code point order")
         << QStringList{QString::fromUtf8("exocad | C:/x\U0001F600 | C:/x\U0001F600/DentalCADApp/library"),

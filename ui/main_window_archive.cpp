@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "drop_label.h"
+#include "host_kinds.h"
 #include "path_suffix.h"
 #include "preview_content.h"
 
@@ -39,9 +40,10 @@ void MainWindow::refresh_preview()
         tabs->removeTab(0);
         delete page;
     }
-    const std::optional<QString> kind =
-        selected_target ? std::optional<QString>(selected_target->kind()) : std::nullopt;
-    for (const PreviewTab &tab : preview_content(zip_path, kind)) {
+    const HostKind *host = selected_target ? find_host_kind(selected_target->kind()) : nullptr;
+    const std::optional<QStringList> extra_paths =
+        host ? std::optional<QStringList>(host->preview_extra_paths) : std::nullopt;
+    for (const PreviewTab &tab : preview_content(zip_path, extra_paths)) {
         auto *list = new QListWidget;
         list->addItems(tab.lines);
         // a folder name holding '&' must not turn into a shortcut

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "host_kinds.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -13,9 +15,36 @@ namespace {
 
 const QString NO_TARGETS_ITEM = QStringLiteral("No installations detected — choose library manually");
 
-const QString INVALID_FOLDER_TEXT = QStringLiteral("Please select one of these folders:\n"
-                                                   "  ...\\DentalCADApp\\library   (Exocad)\n"
-                                                   "  ...\\ImplantPlanning\\library (Exoplan)");
+// The folders are a Windows installation's, named the Windows way on every
+// system.
+QString windows_rel(const HostKind &host)
+{
+    return QString(host.library_rel).replace(u'/', u'\\');
+}
+
+QString choose_folder_title()
+{
+    QStringList folders;
+    for (const HostKind &host : HOST_KINDS)
+        folders.append(windows_rel(host));
+    return QStringLiteral("Select library folder (%1)").arg(folders.join(QStringLiteral(" OR ")));
+}
+
+// Shorter folders are padded to the longest, which keeps one space, so that
+// the hosts' names roughly line up.
+QString invalid_folder_text()
+{
+    qsizetype longest = 0;
+    for (const HostKind &host : HOST_KINDS)
+        longest = std::max(longest, windows_rel(host).size());
+    QString text = QStringLiteral("Please select one of these folders:");
+    for (const HostKind &host : HOST_KINDS) {
+        const QString folder = windows_rel(host);
+        text += QStringLiteral("\n  ...\\") + folder + QString(std::max<qsizetype>(longest - folder.size(), 1), u' ')
+            + u'(' + host.label + u')';
+    }
+    return text;
+}
 
 } // namespace
 
@@ -47,13 +76,12 @@ void MainWindow::refresh_detection()
 
 std::optional<InstallTarget> MainWindow::choose_library_folder_manually(QWidget *parent)
 {
-    const std::optional<QString> folder = m_prompter->choose_folder(
-        parent, QStringLiteral("Select library folder (DentalCADApp\\library OR ImplantPlanning\\library)"));
+    const std::optional<QString> folder = m_prompter->choose_folder(parent, choose_folder_title());
     if (!folder)
         return std::nullopt;
     std::optional<InstallTarget> target = target_for_library_folder(*folder);
     if (!target)
-        m_prompter->warning(parent, QStringLiteral("Invalid folder"), INVALID_FOLDER_TEXT);
+        m_prompter->warning(parent, QStringLiteral("Invalid folder"), invalid_folder_text());
     return target;
 }
 
