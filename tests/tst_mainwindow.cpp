@@ -180,6 +180,8 @@ private slots:
     void close_while_the_outcome_shows_data();
     void close_while_the_outcome_shows();
     void close_while_a_real_outcome_box_shows();
+    void install_state_follows_what_happens_data();
+    void install_state_follows_what_happens();
     void window_system_close_while_the_outcome_shows_data();
     void window_system_close_while_the_outcome_shows();
     void tab_reaches_every_control_and_enter_presses_buttons_data();
@@ -842,6 +844,90 @@ void tst_MainWindow::close_while_a_real_outcome_box_shows()
     QVERIFY(text.startsWith("Installation complete.\n"));
     QVERIFY(!closed_under_the_box);
     QTRY_VERIFY(!real.isVisible());
+}
+
+void tst_MainWindow::install_state_follows_what_happens_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("during_copy");
+    QTest::addColumn<QStringList>("after_outcome");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("a close during a failing copy: the error box, then the window closes")
+        << true << QStringList{"close"} << QStringList() << QStringList{"Install error"} << true;
+    QTest::newRow("a close asked twice during the copy: one box, then the window closes")
+        << false << QStringList{"close", "close"} << QStringList() << QStringList{"Success"} << true;
+    QTest::newRow("a drop after a close during the copy: INSTALL stays disabled, then the window closes")
+        << false << QStringList{"close", "drop"} << QStringList() << QStringList{"Success"} << true;
+    QTest::newRow("after the outcome the window is idle: a close takes effect at once")
+        << false << QStringList() << QStringList{"close"} << QStringList{"Success"} << true;
+    QTest::newRow("after a failed copy the window is idle: a close takes effect at once")
+        << true << QStringList() << QStringList{"close"} << QStringList{"Install error"} << true;
+    QTest::newRow("after the outcome a second install runs to its own outcome")
+        << false << QStringList() << QStringList{"install"} << QStringList{"Success", "Success"} << false;
+}
+
+void tst_MainWindow::install_state_follows_what_happens()
+{
+    QFETCH(bool, fails);
+    QFETCH(QStringList, during_copy);
+    QFETCH(QStringList, after_outcome);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, closed);
+
+    const InstallTarget lab = writable_library("lab");
+    if (fails) {
+        // a regular file where the copy needs a folder fails even for root
+        QFile blocker(lab.library_path() + "/implant");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    open_window({lab});
+    window->show();
+    load(fixture("implant.zip"));
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+
+    for (const QString &step : during_copy) {
+        if (step == "close") {
+            QVERIFY(!window->close());
+            QCOMPARE(window->findChild<QStatusBar *>()->currentMessage(),
+                     QStringLiteral("The window will close when the copy ends."));
+        } else {
+            load(fixture("teeth.zip"));
+            QCOMPARE(tab_titles(*window), QStringList({"attachments", "teeth"}));
+        }
+        QVERIFY(window->isVisible());
+        QVERIFY(!button(*window, "btn_install")->isEnabled());
+        for (QWidget *control : idle_only_controls(*window))
+            QVERIFY2(!control->isEnabled(), control->metaObject()->className());
+        QCOMPARE(progress(*window)->maximum(), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QCOMPARE(window->isVisible(), !during_copy.contains("close"));
+
+    for (const QString &step : after_outcome) {
+        if (step == "close") {
+            QVERIFY(window->close());
+        } else {
+            QVERIFY(button(*window, "btn_install")->isEnabled());
+            QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+            QVERIFY(!button(*window, "btn_install")->isEnabled());
+            QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 2, OUTCOME_TIMEOUT_MS);
+        }
+    }
+
+    QStringList shown;
+    for (const RecorderPrompter::Call &box : prompter->boxes())
+        shown.append(box.title);
+    QCOMPARE(shown, titles);
+    QCOMPARE(!window->isVisible(), closed);
+    if (!closed) {
+        QVERIFY(button(*window, "btn_install")->isEnabled());
+        QCOMPARE(progress(*window)->maximum(), 1);
+    }
+    // whatever was loaded meanwhile, the copy kept the archive it started with
+    QCOMPARE(QFile::exists(lab.library_path() + "/implant/a.stl"), !fails);
+    QVERIFY(!QFile::exists(lab.library_path() + "/teeth"));
 }
 
 void tst_MainWindow::window_system_close_while_the_outcome_shows_data()

@@ -75,8 +75,8 @@ MainWindow::MainWindow(const QIcon &app_icon, std::shared_ptr<Prompter> prompter
 
     // the outcome box blocks the window, and Qt drops a close asked for then
     m_close_watcher = std::make_unique<CloseWatcher>(*this, [this] {
-        if (m_outcome_showing)
-            m_close_requested = true;
+        if (m_install_state == InstallState::ShowingOutcome)
+            m_install_state = InstallState::Closing;
     });
     QCoreApplication::instance()->installNativeEventFilter(m_close_watcher.get());
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "detection.h"
-#include "install_report.h"
-#include "qvn_error.h"
+#include "install_run.h"
 #include "install_target.h"
 #include "prompter.h"
 
@@ -23,15 +22,25 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QThread;
 
 namespace qvn {
 
 class CloseWatcher;
 class DropLabel;
-class InstallWorker;
 
 using DetectTargets = std::function<QList<InstallTarget>()>;
+
+// Where the window is with an install.
+enum class InstallState {
+    Idle,
+    // a copy runs: the controls wait, the bar animates
+    Busy,
+    // the outcome box is open: a close now waits for its OK
+    ShowingOutcome,
+    // a close was asked for during the copy or while its outcome shows; the
+    // window closes once the outcome has been seen
+    Closing,
+};
 
 // The program's one window. Its widgets carry object names equal to their
 // field names, by which tests and accessibility tools find them.
@@ -65,10 +74,12 @@ private:
     void on_target_changed(int index);
     void select_target(const std::optional<InstallTarget> &target);
 
+    bool install_may_start() const;
     void set_busy(bool busy);
     void start_install();
-    void on_install_success(const qvn::InstallReport &report);
-    void on_install_error(const qvn::Failure &failure);
+    void on_install_ended(const qvn::InstallOutcome &outcome);
+    void show_success(const qvn::InstallReport &report);
+    void show_failure(const qvn::Failure &failure);
     void after_outcome();
 
     QPushButton *btn_about = nullptr;
@@ -87,19 +98,15 @@ private:
 
     std::optional<QString> zip_path;
     std::optional<InstallTarget> selected_target;
-    bool m_busy = false;
+    InstallState m_install_state = InstallState::Idle;
     QList<InstallTarget> targets;
-    QPointer<QThread> _thread;
-    QPointer<InstallWorker> _worker;
+    // the running install, a child of the window; it goes once it has ended
+    QPointer<InstallRun> m_run;
     // what the running copy copies: another archive may be loaded meanwhile
     QString m_copy_archive;
     QString m_copy_library;
     // where the keyboard was when the copy started; disabling INSTALL moves it
     QPointer<QWidget> m_focus_before_copy;
-    // the outcome box is open: a close now waits for its OK
-    bool m_outcome_showing = false;
-    // a close asked for while a copy runs or its outcome shows, carried out after
-    bool m_close_requested = false;
     std::unique_ptr<CloseWatcher> m_close_watcher;
     bool m_fitted = false;
 };

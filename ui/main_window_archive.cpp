@@ -55,7 +55,7 @@ void MainWindow::refresh_install_enabled()
 {
     const bool archive_ready = zip_path && QFileInfo::exists(*zip_path);
     const bool target_ready = selected_target && QFileInfo::exists(selected_target->library_path());
-    btn_install->setEnabled(archive_ready && target_ready && !m_busy);
+    btn_install->setEnabled(archive_ready && target_ready && install_may_start());
 }
 
 } // namespace qvn

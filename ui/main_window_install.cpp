@@ -2,7 +2,6 @@
 
 #include "close_watcher.h"
 #include "holding_programs.h"
-#include "install_worker.h"
 #include "outcome_text.h"
 
 #include <QApplication>
@@ -11,7 +10,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QThread>
+
+#include <variant>
 
 namespace qvn {
 
@@ -21,9 +21,15 @@ const QString CLOSING_AFTER_COPY = QStringLiteral("The window will close when th
 
 } // namespace
 
+// One install at a time, and none once the window is closing.
+bool MainWindow::install_may_start() const
+{
+    return m_install_state == InstallState::Idle || m_install_state == InstallState::ShowingOutcome;
+}
+
+// The controls' look while a copy runs, or after it.
 void MainWindow::set_busy(bool busy)
 {
-    m_busy = busy;
     // the drop zone stays active: a drop while busy is loaded, not installed
     const QList<QWidget *> idle_only = {btn_browse_zip, btn_detect, btn_choose, combo_targets, btn_about};
     for (QWidget *control : idle_only)
@@ -45,50 +51,48 @@ void MainWindow::start_install()
     m_focus_before_copy = QApplication::focusWidget();
     m_copy_archive = *zip_path;
     m_copy_library = selected_target->library_path();
+    m_install_state = InstallState::Busy;
     set_busy(true);
 
-    _thread = new QThread;
-    _worker = new InstallWorker(*zip_path, *selected_target);
-    _worker->moveToThread(_thread);
-
-    connect(_thread, &QThread::started, _worker, &InstallWorker::run);
-    connect(_worker, &InstallWorker::finished, this, &MainWindow::on_install_success);
-    connect(_worker, &InstallWorker::error, this, &MainWindow::on_install_error);
-    connect(_worker, &InstallWorker::finished, _thread, &QThread::quit);
-    connect(_worker, &InstallWorker::finished, _worker, &QObject::deleteLater);
-    connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
-    connect(_worker, &InstallWorker::error, _thread, &QThread::quit);
-    connect(_worker, &InstallWorker::error, _worker, &QObject::deleteLater);
-
-    _thread->start();
+    m_run = new InstallRun(*zip_path, *selected_target, this);
+    connect(m_run, &InstallRun::ended, this, &MainWindow::on_install_ended);
+    m_run->start();
 }
 
-void MainWindow::on_install_success(const InstallReport &report)
+void MainWindow::on_install_ended(const InstallOutcome &outcome)
 {
+    // not at once: the signal being handled is its own
+    m_run->deleteLater();
+    if (m_install_state == InstallState::Busy)
+        m_install_state = InstallState::ShowingOutcome;
     set_busy(false);
-    m_outcome_showing = true;
-    m_prompter->information(this, QStringLiteral("Success"),
-                            success_text(m_copy_archive, m_copy_library, report));
+    if (const auto *report = std::get_if<InstallReport>(&outcome))
+        show_success(*report);
+    else
+        show_failure(std::get<Failure>(outcome));
     after_outcome();
 }
 
-void MainWindow::on_install_error(const Failure &failure)
+void MainWindow::show_success(const InstallReport &report)
 {
-    set_busy(false);
-    m_outcome_showing = true;
+    m_prompter->information(this, QStringLiteral("Success"), success_text(m_copy_archive, m_copy_library, report));
+}
+
+void MainWindow::show_failure(const Failure &failure)
+{
     const bool maybe_held = failure.kind == FailureKind::InUse || failure.kind == FailureKind::AccessDenied;
     const QStringList holders = maybe_held ? holding_programs(failure.subject) : QStringList();
     const FailureText box = failure_text(failure, holders);
     m_prompter->critical(this, QStringLiteral("Install error"), box.text, box.details);
-    after_outcome();
 }
 
 // The outcome has been seen: carry out a close asked for meanwhile, or give
 // the keyboard back to where it was before disabling INSTALL moved it.
 void MainWindow::after_outcome()
 {
-    m_outcome_showing = false;
-    if (m_close_requested) {
+    const bool closing = m_install_state == InstallState::Closing;
+    m_install_state = InstallState::Idle;
+    if (closing) {
         close();
         return;
     }
@@ -101,24 +105,26 @@ void MainWindow::after_outcome()
 // while the outcome shows waits for its OK.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_busy || m_outcome_showing) {
-        m_close_requested = true;
-        if (m_busy)
-            statusBar()->showMessage(CLOSING_AFTER_COPY);
-        event->ignore();
+    switch (m_install_state) {
+    case InstallState::Idle:
+        QMainWindow::closeEvent(event);
         return;
+    case InstallState::Busy:
+        statusBar()->showMessage(CLOSING_AFTER_COPY);
+        break;
+    case InstallState::ShowingOutcome:
+    case InstallState::Closing:
+        break;
     }
-    QMainWindow::closeEvent(event);
+    m_install_state = InstallState::Closing;
+    event->ignore();
 }
 
-// Reached with a copy running only when the event loop ended some other way;
-// the thread's quit is queued to this thread's loop, so ask for it directly.
+// Reached with a copy running only when the event loop ended some other
+// way: the run waits for the copy, and goes before the widgets do.
 MainWindow::~MainWindow()
 {
-    if (_thread) {
-        _thread->quit();
-        _thread->wait();
-    }
+    delete m_run;
 }
 
 } // namespace qvn

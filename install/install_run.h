@@ -1,0 +1,47 @@
+#pragma once
+
+#include "install_report.h"
+#include "install_target.h"
+#include "qvn_error.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <variant>
+
+class QThread;
+
+namespace qvn {
+
+class InstallWorker;
+
+// How an install ended: the report of a copy that succeeded, or its failure.
+using InstallOutcome = std::variant<InstallReport, Failure>;
+
+// Runs one copy on a thread of its own and reports it by exactly one
+// `ended`. The thread and the worker live no longer than the copy: both are
+// gone when `ended` is emitted. Destroying the run while the copy runs waits
+// for the copy, since cutting it off would leave a file half written.
+class InstallRun : public QObject {
+    Q_OBJECT
+public:
+    InstallRun(QString zip_path, InstallTarget target, QObject *parent = nullptr);
+    ~InstallRun() override;
+
+    void start();
+
+signals:
+    void ended(const qvn::InstallOutcome &outcome);
+
+private:
+    void end(const InstallOutcome &outcome);
+
+    QThread *m_thread;
+    std::unique_ptr<InstallWorker> m_worker;
+};
+
+} // namespace qvn
+
+Q_DECLARE_METATYPE(qvn::InstallOutcome)
