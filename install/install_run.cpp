@@ -18,6 +18,7 @@ InstallRun::InstallRun(QString zip_path, InstallTarget target, QObject *parent)
     // the worker's signals cross to this object's thread, queued
     connect(m_worker.get(), &InstallWorker::finished, this, [this](const InstallReport &report) { end(report); });
     connect(m_worker.get(), &InstallWorker::error, this, [this](const Failure &failure) { end(failure); });
+    connect(m_worker.get(), &InstallWorker::progress, this, &InstallRun::progress);
 }
 
 // The quit is asked for directly: a queued one would never be delivered, as

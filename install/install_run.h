@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copy_progress.h"
 #include "install_report.h"
 #include "install_target.h"
 #include "qvn_error.h"
@@ -34,6 +35,7 @@ public:
 
 signals:
     void ended(const qvn::InstallOutcome &outcome);
+    void progress(const qvn::CopyProgress &progress);
 
 private:
     void end(const InstallOutcome &outcome);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copy_progress.h"
 #include "install_report.h"
 #include "install_target.h"
 #include "qvn_error.h"
@@ -21,6 +22,8 @@ public slots:
 signals:
     void finished(const qvn::InstallReport &report);
     void error(const qvn::Failure &failure);
+    // from the copy's threads, at most about ten times a second
+    void progress(const qvn::CopyProgress &progress);
 
 private:
     const QString m_zip_path;

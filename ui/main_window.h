@@ -77,6 +77,7 @@ private:
     bool install_may_start() const;
     void set_busy(bool busy);
     void start_install();
+    void on_install_progress(const qvn::CopyProgress &copied);
     void on_install_ended(const qvn::InstallOutcome &outcome);
     void show_success(const qvn::InstallReport &report);
     void show_failure(const qvn::Failure &failure);

@@ -3,6 +3,7 @@
 #include "close_watcher.h"
 #include "holding_programs.h"
 #include "outcome_text.h"
+#include "progress_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,16 +56,31 @@ void MainWindow::start_install()
     set_busy(true);
 
     m_run = new InstallRun(*zip_path, *selected_target, this);
+    connect(m_run, &InstallRun::progress, this, &MainWindow::on_install_progress);
     connect(m_run, &InstallRun::ended, this, &MainWindow::on_install_ended);
     m_run->start();
+}
+
+// The bar animates until the first count arrives, then fills by bytes; the
+// status line counts the files, unless it says that the window will close.
+void MainWindow::on_install_progress(const CopyProgress &copied)
+{
+    if (m_install_state != InstallState::Busy && m_install_state != InstallState::Closing)
+        return;
+    progress->setRange(0, PROGRESS_STEPS);
+    progress->setValue(progress_steps(copied));
+    if (m_install_state == InstallState::Busy)
+        statusBar()->showMessage(progress_text(copied));
 }
 
 void MainWindow::on_install_ended(const InstallOutcome &outcome)
 {
     // not at once: the signal being handled is its own
     m_run->deleteLater();
-    if (m_install_state == InstallState::Busy)
+    if (m_install_state == InstallState::Busy) {
         m_install_state = InstallState::ShowingOutcome;
+        statusBar()->clearMessage();
+    }
     set_busy(false);
     if (const auto *report = std::get_if<InstallReport>(&outcome))
         show_success(*report);

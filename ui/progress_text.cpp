@@ -1,0 +1,36 @@
+#include "progress_text.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace qvn {
+
+namespace {
+
+int share(std::uint64_t done, std::uint64_t total)
+{
+    if (total == 0)
+        return PROGRESS_STEPS;
+    const std::uint64_t steps = (std::min(done, total) * PROGRESS_STEPS) / total;
+    return static_cast<int>(steps);
+}
+
+} // namespace
+
+int progress_steps(const CopyProgress &progress)
+{
+    if (progress.bytes_total > 0)
+        return share(progress.bytes_done, progress.bytes_total);
+    return share(static_cast<std::uint64_t>(progress.files_done), static_cast<std::uint64_t>(progress.files_total));
+}
+
+QString progress_text(const CopyProgress &progress)
+{
+    // the program's texts are English, so are its digit groups
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("Installing %1 of %2 files\u2026")
+        .arg(english.toString(progress.files_done), english.toString(progress.files_total));
+}
+
+} // namespace qvn
