@@ -38,6 +38,8 @@ bool is_file_entry(const QString &normalised_name)
 
 // Makes the plan member by member, in stored order.
 class PlanBuilder {
+    static_assert(sizeof(InstallPlan::Member) <= 16, "a million members must cost little beside their names");
+
 public:
     PlanBuilder(const ZipArchive &archive, const QString &library)
         : m_archive(archive), m_links(library), m_order(archive.normalised_names().size())
