@@ -56,7 +56,6 @@ public:
             if (is_file_entry(names.at(i)))
                 add(i);
         }
-        m_plan.m_members.shrink_to_fit();
         m_plan.m_waits.shrink_to_fit();
         return std::move(m_plan);
     }
@@ -65,7 +64,7 @@ private:
     void add(qsizetype i)
     {
         const QString &normalised = m_archive.normalised_names().at(i);
-        const std::variant<QString, LeftOutReason> relative = relative_of(normalised);
+        const SafeRelativePath relative = relative_of(normalised);
         if (const auto *reason = std::get_if<LeftOutReason>(&relative)) {
             leave_out(i, *reason);
             return;
@@ -116,9 +115,9 @@ private:
     // prefix adds no name, as anywhere else.
     SafeRelativePath relative_of(const QString &normalised) const
     {
-        if (normalised.startsWith(u'/'))
-            return LeftOutReason::LeadsOutside;
         // every file entry not absolute starts with the root prefix
+        if (normalised.startsWith(u'/') || !normalised.startsWith(m_prefix))
+            return LeftOutReason::LeadsOutside;
         QStringView rest = QStringView(normalised).mid(m_prefix.size());
         while (!m_prefix.isEmpty() && rest.startsWith(u'/'))
             rest = rest.mid(1);

@@ -16,6 +16,10 @@
 
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace qvn;
 
 // Relative path with '/' separators -> content of every file below a folder.
@@ -43,6 +47,15 @@ Tree read_files(const QString &root)
                     file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable");
     }
     return tree;
+}
+
+bool under_wine()
+{
+#ifdef Q_OS_WIN
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 ZipMember member(const QString &name, const QByteArray &data = "x")
@@ -158,20 +171,27 @@ void tst_InstallPlan::reserved_names()
 void tst_InstallPlan::count_follows_the_file_system_data()
 {
     QTest::addColumn<QStringList>("names");
+    // Wine's names follow another table of upper-case letters than NTFS's
+    QTest::addColumn<bool>("as_ntfs_only");
 
     QTest::newRow("names differing in letter case")
-        << QStringList{"implant/a.stl", "implant/A.stl", "teeth/b.stl"};
+        << QStringList{"implant/a.stl", "implant/A.stl", "teeth/b.stl"} << false;
     QTest::newRow("folders differing in letter case")
-        << QStringList{"implant/x/a.stl", "implant/X/a.stl", "teeth/b.stl"};
-    QTest::newRow("the Kelvin sign and a k") << QStringList{QStringLiteral("implant/\u212a.stl"), "implant/k.stl"};
-    QTest::newRow("a dotless i and an I") << QStringList{QStringLiteral("implant/\u0131.stl"), "implant/I.stl"};
+        << QStringList{"implant/x/a.stl", "implant/X/a.stl", "teeth/b.stl"} << false;
+    QTest::newRow("the Kelvin sign and a k")
+        << QStringList{QStringLiteral("implant/\u212a.stl"), "implant/k.stl"} << false;
+    QTest::newRow("a dotless i and an I")
+        << QStringList{QStringLiteral("implant/\u0131.stl"), "implant/I.stl"} << true;
     QTest::newRow("the same name twice and once in other case")
-        << QStringList{"implant/a.stl", "implant/a.stl", "implant/A.stl", "implant/A.stl", "implant/a.stl"};
+        << QStringList{"implant/a.stl", "implant/a.stl", "implant/A.stl", "implant/A.stl", "implant/a.stl"} << false;
 }
 
 void tst_InstallPlan::count_follows_the_file_system()
 {
     QFETCH(QStringList, names);
+    QFETCH(bool, as_ntfs_only);
+    if (as_ntfs_only && under_wine())
+        QSKIP("Wine 8 keeps a dotless i and an I apart, where NTFS's table of upper-case letters makes them one name");
     QList<ZipMember> members;
     for (const QString &name : names)
         members.append(member(name, name.toUtf8()));
