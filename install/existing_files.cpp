@@ -1,41 +1,30 @@
 #include "existing_files.h"
 
+#include "file_entry.h"
+#include "file_name_rule.h"
+#include "windows_names.h"
+
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
+
+#include <system_error>
 
 namespace qvn {
 
-namespace {
-
-// the file system's rule for letter case, as far as the names go
-QString name_key(const QString &name)
+bool ExistingFiles::contains(std::uint32_t folder_id, const QString &folder, const QString &name)
 {
-#ifdef Q_OS_WIN
-    return name.toCaseFolded();
-#else
-    return name;
-#endif
-}
-
-} // namespace
-
-void mark_replaced_files(const ZipArchive &archive, InstallPlan &plan, const QStringList &folders)
-{
-    QHash<QString, QSet<QString>> names_in;
-    for (const QString &folder : folders) {
-        QSet<QString> &names = names_in[folder];
-        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                              | QDir::NoDotAndDotDot))
-            names.insert(name_key(name));
+    // only the system knows which long name a short one stands for
+    if (could_be_short_name(name)) {
+        std::error_code error;
+        return entry_kind(QDir(folder).filePath(name), error) != EntryKind::Missing;
     }
-    for (qsizetype position = 0; position < plan.size(); ++position) {
-        const QFileInfo destination(planned_member(archive, plan, position).destination);
-        const auto names = names_in.constFind(destination.path());
-        plan.replaces.at(static_cast<std::size_t>(position))
-            = names != names_in.cend() && names->contains(name_key(destination.fileName()));
+    auto names = m_names_in.find(folder_id);
+    if (names == m_names_in.end()) {
+        names = m_names_in.insert(folder_id, {});
+        for (const QString &entry :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            names->insert(same_file_key(entry));
     }
+    return names->contains(same_file_key(name));
 }
 
 } // namespace qvn

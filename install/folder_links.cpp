@@ -3,108 +3,91 @@
 #include "file_entry.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
 
 #include <system_error>
 
 namespace qvn {
 
-namespace {
-
-struct Verdict {
-    // empty when the folder is written into inside the library
-    QString refusal_reason;
-    bool exists = false;
-};
-
-class FolderCheck {
-public:
-    explicit FolderCheck(const QString &library)
-        : m_library(library.endsWith(u'/') ? library.chopped(1) : library),
-          m_resolved_library(resolved_path(library))
-    {
-    }
-
-    const Verdict &verdict(const QString &folder)
-    {
-        const auto found = m_verdicts.constFind(folder);
-        if (found != m_verdicts.cend())
-            return *found;
-        return *m_verdicts.insert(folder, walk_to(folder));
-    }
-
-private:
-    // Looks at each existing folder from the library down to `folder`; the
-    // first missing one ends the walk, as the copy makes the rest itself.
-    Verdict walk_to(const QString &folder)
-    {
-        QString path = m_library;
-        const QStringView rest = QStringView(folder).mid(m_library.size());
-        for (const QStringView name : rest.split(u'/', Qt::SkipEmptyParts)) {
-            path += u'/';
-            path += name;
-            const auto known = m_verdicts.constFind(path);
-            if (known != m_verdicts.cend()) {
-                if (!known->refusal_reason.isEmpty() || !known->exists)
-                    return *known;
-                continue;
-            }
-            std::error_code error;
-            const EntryKind kind = entry_kind(path, error);
-            if (kind == EntryKind::Missing)
-                return {};
-            if (kind == EntryKind::Link) {
-                Verdict link{leads_outside(path), true};
-                m_verdicts.insert(path, link);
-                if (!link.refusal_reason.isEmpty())
-                    return link;
-            } else {
-                m_verdicts.insert(path, {{}, true});
-            }
-        }
-        return {{}, true};
-    }
-
-    QString leads_outside(const QString &link) const
-    {
-        const QString target = resolved_path(link);
-        if (!target.isEmpty() && !m_resolved_library.isEmpty() && is_same_or_below(target, m_resolved_library))
-            return {};
-        return QStringLiteral("%1 is a link to %2, outside the library folder")
-            .arg(QDir::toNativeSeparators(link),
-                 target.isEmpty() ? QStringLiteral("a place that cannot be resolved")
-                                  : QDir::toNativeSeparators(target));
-    }
-
-    QString m_library;
-    QString m_resolved_library;
-    QHash<QString, Verdict> m_verdicts;
-};
-
-} // namespace
-
-QStringList refuse_members_behind_outside_links(const ZipArchive &archive, InstallPlan &plan)
+FolderLinks::FolderLinks(const QString &library)
+    : m_library(library), m_resolved_library(resolved_path(library))
 {
-    FolderCheck check(plan.library);
-    QStringList written_folders;
-    QSet<QString> seen;
-    for (qsizetype position = 0; position < plan.size(); ++position) {
-        const PlannedMember member = planned_member(archive, plan, position);
-        const QString folder = QFileInfo(member.destination).path();
-        const Verdict &verdict = check.verdict(folder);
-        if (!verdict.refusal_reason.isEmpty()) {
-            plan.refusals.insert(position,
-                                 QStringLiteral("%1: not written, because %2").arg(member.name, verdict.refusal_reason));
+}
+
+ResolvedFolder FolderLinks::resolve(const QString &folder)
+{
+    const auto found = m_folders.constFind(folder);
+    if (found != m_folders.cend())
+        return *found;
+    return *m_folders.insert(folder, walk_to(folder));
+}
+
+// Looks at each existing folder from the library down to `folder`; below
+// the first missing one everything is missing, as the copy makes it.
+ResolvedFolder FolderLinks::walk_to(const QString &folder)
+{
+    ResolvedFolder at{{}, true, {}};
+    qsizetype start = 0;
+    while (start < folder.size()) {
+        qsizetype slash = folder.indexOf(u'/', start);
+        if (slash < 0)
+            slash = folder.size();
+        const QStringView name = QStringView(folder).mid(start, slash - start);
+        start = slash + 1;
+        if (!at.exists) {
+            if (!at.relative.isEmpty())
+                at.relative += u'/';
+            at.relative += name;
             continue;
         }
-        if (verdict.exists && !seen.contains(folder)) {
-            seen.insert(folder);
-            written_folders.append(folder);
+        const QString named = folder.left(slash);
+        const auto known = m_folders.constFind(named);
+        if (known != m_folders.cend()) {
+            at = *known;
+        } else {
+            at = step(at, name);
+            if (at.exists || !at.outside.isEmpty())
+                m_folders.insert(named, at);
         }
+        if (!at.outside.isEmpty())
+            return at;
     }
-    return written_folders;
+    return at;
+}
+
+ResolvedFolder FolderLinks::step(const ResolvedFolder &parent, QStringView name) const
+{
+    QString relative = parent.relative;
+    if (!relative.isEmpty())
+        relative += u'/';
+    relative += name;
+    const QString path = absolute(relative);
+    std::error_code error;
+    switch (entry_kind(path, error)) {
+    case EntryKind::Missing:
+        return {relative, false, {}};
+    case EntryKind::Link:
+        break;
+    default:
+        // a file where a folder must be fails when the copy makes the folder
+        return {relative, true, {}};
+    }
+    const QString target = resolved_path(path);
+    if (target.isEmpty() || m_resolved_library.isEmpty() || !is_same_or_below(target, m_resolved_library))
+        return {relative, true,
+                QStringLiteral("%1 is a link to %2, outside the library folder")
+                    .arg(QDir::toNativeSeparators(path),
+                         target.isEmpty() ? QStringLiteral("a place that cannot be resolved")
+                                          : QDir::toNativeSeparators(target))};
+    const qsizetype base = m_resolved_library.size() + (m_resolved_library.endsWith(u'/') ? 0 : 1);
+    const QString inside = target.mid(base);
+    return {inside, entry_kind(absolute(inside), error) != EntryKind::Missing, {}};
+}
+
+QString FolderLinks::absolute(const QString &relative) const
+{
+    if (relative.isEmpty())
+        return m_library;
+    return m_library.endsWith(u'/') ? m_library + relative : m_library + u'/' + relative;
 }
 
 } // namespace qvn

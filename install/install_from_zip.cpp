@@ -1,8 +1,6 @@
 #include "install_from_zip.h"
 
 #include "copy_member.h"
-#include "existing_files.h"
-#include "folder_links.h"
 #include "install_outcome_text.h"
 #include "install_plan.h"
 #include "make_folder.h"
@@ -60,8 +58,8 @@ public:
     {
         // a member refused beforehand is a failure known now: nothing after
         // it is taken, as member by member nothing after it would be written
-        for (auto it = plan.refusals.cbegin(); it != plan.refusals.cend(); ++it)
-            m_end = std::min(m_end, it.key() + 1);
+        if (plan.refused())
+            m_end = plan.refused()->position + 1;
     }
 
     void work(qsizetype thread) noexcept
@@ -82,9 +80,9 @@ public:
                     inflater.emplace();
                 }
                 if (wait_for_earlier(position)) {
-                    const PlannedMember member = planned_member(m_archive.archive(), m_plan, position);
-                    if (!member.refusal.isEmpty())
-                        throw QvnError(FailureKind::LinkOutside, member.name, member.refusal);
+                    if (m_plan.refused() && m_plan.refused()->position == position)
+                        throw QvnError(m_plan.refused()->failure);
+                    const PlannedMember member = m_plan.member(m_archive.archive(), position);
                     // opening the data first refuses encrypted and
                     // unsupported members before any folder or file is made
                     MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
@@ -115,7 +113,7 @@ public:
         } catch (const std::exception &failure) {
             throw QvnError(FailureKind::Unexpected, {}, QString::fromLocal8Bit(failure.what()));
         } catch (...) {
-            const QString name = planned_member(m_archive.archive(), m_plan, position).name;
+            const QString name = m_plan.member(m_archive.archive(), position).name;
             throw QvnError(FailureKind::Unexpected, name,
                            name + QStringLiteral(": the copy stopped on an unexpected failure"));
         }
@@ -125,7 +123,7 @@ private:
     // False when an earlier member failed while this one waited.
     bool wait_for_earlier(qsizetype position)
     {
-        const qsizetype through = m_plan.wait_through.at(static_cast<std::size_t>(position));
+        const qsizetype through = m_plan.wait_through(position);
         if (through >= 0) {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [&] { return m_earliest_failure.load() < position || m_ended_before > through; });
@@ -182,13 +180,12 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
         throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
                        nothing_to_install_text(archive.path(), 0, {}));
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    InstallPlan plan = plan_install(archive, library);
+    const InstallPlan plan = plan_install(archive, library);
     if (plan.size() == 0)
         throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
-                       nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()), plan.skipped));
-    const QStringList folders = refuse_members_behind_outside_links(archive, plan);
-    mark_replaced_files(archive, plan, folders);
-    remove_stale_temp_files(folders);
+                       nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
+                                               plan.left_out()));
+    remove_stale_temp_files(plan.existing_folders());
 
     const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
     ParallelCopy copy(archive, plan, count);
@@ -206,11 +203,11 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
     }
     copy.finish();
     // a file the archive holds twice is counted once
-    InstallReport report{0, 0, plan.skipped};
-    for (std::size_t p = 0; p < plan.replaces.size(); ++p) {
-        if (plan.writes_again[p])
+    InstallReport report{0, 0, plan.left_out()};
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (plan.writes_again(position))
             continue;
-        if (plan.replaces[p])
+        if (plan.replaces(position))
             ++report.replaced;
         else
             ++report.written;

@@ -8,8 +8,9 @@
 namespace qvn {
 
 // Copies every file of the archive below its root prefix into target_library,
-// replacing files of the same name; members with unsafe names are left out
-// and listed in the report. Throws QvnError on the first failure, and when
+// replacing files of the same name, as plan_install plans it; members whose
+// names cannot be installed are left out and listed in the report with
+// their reasons. Throws QvnError on the first failure, and when
 // no file of the archive can be installed (then nothing is written).
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library);
 

@@ -1,79 +1,227 @@
 #include "install_plan.h"
 
 #include "archive_layout.h"
+#include "existing_files.h"
+#include "file_name_rule.h"
+#include "folder_links.h"
 #include "long_path.h"
 #include "safe_relative_path.h"
 #include "write_order.h"
 
-#include <QDir>
+#include <QHash>
+#include <QSet>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
+#include <variant>
 
 namespace qvn {
 
 namespace {
 
-bool is_file_below_prefix(const QString &normalised_name, const InstallPlan &plan)
+QString joined(const QString &folder, const QString &name)
 {
-    return !normalised_name.isEmpty() && !normalised_name.endsWith(u'/') && normalised_name.startsWith(plan.prefix);
+    if (folder.isEmpty())
+        return name;
+    if (name.isEmpty())
+        return folder;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-struct Destination {
-    QString relative;
-    QString path;
-};
-
-// None when the name is unsafe: it leads outside the library, Windows
-// cannot hold it, or the path grows too long for Windows.
-std::optional<Destination> destination_of(const QString &normalised_name, const InstallPlan &plan)
+bool is_file_entry(const QString &normalised_name)
 {
-    std::optional<QString> relative = _safe_relative_path(normalised_name.mid(plan.prefix.size()));
-    if (!relative)
-        return std::nullopt;
-    QString path = QDir::cleanPath(plan.library + u'/' + *relative);
-    if (!_is_inside_folder(path, plan.library) || !fits_windows_path_limit(path))
-        return std::nullopt;
-    return Destination{std::move(*relative), std::move(path)};
+    return !normalised_name.isEmpty() && !normalised_name.endsWith(u'/');
 }
 
 } // namespace
 
+// Makes the plan member by member, in stored order.
+class PlanBuilder {
+    static_assert(sizeof(InstallPlan::Member) <= 16, "a million members must cost little beside their names");
+
+public:
+    PlanBuilder(const ZipArchive &archive, const QString &library)
+        : m_archive(archive), m_links(library), m_order(archive.normalised_names().size())
+    {
+        m_plan.m_library = library;
+        m_prefix = root_prefix_path(detect_zip_root_prefix(archive));
+        m_plan.m_members.reserve(static_cast<std::size_t>(archive.normalised_names().size()));
+    }
+
+    InstallPlan build() &&
+    {
+        const QStringList &names = m_archive.normalised_names();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (is_file_entry(names.at(i)))
+                add(i);
+        }
+        m_plan.m_waits.shrink_to_fit();
+        return std::move(m_plan);
+    }
+
+private:
+    void add(qsizetype i)
+    {
+        const QString &normalised = m_archive.normalised_names().at(i);
+        const SafeRelativePath relative = relative_of(normalised);
+        if (const auto *reason = std::get_if<LeftOutReason>(&relative)) {
+            leave_out(i, *reason);
+            return;
+        }
+        const QString &named = std::get<QString>(relative);
+        const qsizetype slash = named.lastIndexOf(u'/');
+        const QString file_name = named.mid(slash + 1);
+        const qsizetype name_start = normalised.lastIndexOf(file_name);
+        // a ZIP name is at most 65,535 bytes long, so this holds for every
+        // name an archive can store
+        if (name_start > std::numeric_limits<std::uint16_t>::max()) {
+            leave_out(i, LeftOutReason::PathTooLong);
+            return;
+        }
+        const ResolvedFolder folder = m_links.resolve(slash < 0 ? QString() : named.left(slash));
+        const QString real = joined(folder.relative, file_name);
+        const QString destination = joined(m_plan.m_library, real);
+        if (folder.outside.isEmpty()) {
+            if (!fits_windows_path_limit(destination)) {
+                leave_out(i, LeftOutReason::PathTooLong);
+                return;
+            }
+            if (!_is_inside_folder(destination, m_plan.m_library)) {
+                leave_out(i, LeftOutReason::LeadsOutside);
+                return;
+            }
+        }
+
+        const qsizetype position = m_plan.size();
+        InstallPlan::Member member;
+        member.index = static_cast<std::uint64_t>(i);
+        member.folder = folder_id(folder);
+        member.name_start = static_cast<std::uint16_t>(name_start);
+        member.name_size = static_cast<std::uint8_t>(file_name.size());
+        if (!folder.outside.isEmpty()) {
+            refuse(position, i, folder.outside);
+        } else {
+            place(member, position, real);
+            member.replaces = folder.exists
+                && m_existing.contains(member.folder, joined(m_plan.m_library, folder.relative), file_name);
+        }
+        m_plan.m_members.push_back(member);
+    }
+
+    // The path below the library as the archive names it, or why the
+    // member is left out. A name starting with a slash is absolute, with or
+    // without the root prefix after it; a slash doubled after the root
+    // prefix adds no name, as anywhere else.
+    SafeRelativePath relative_of(const QString &normalised) const
+    {
+        // every file entry not absolute starts with the root prefix
+        if (normalised.startsWith(u'/') || !normalised.startsWith(m_prefix))
+            return LeftOutReason::LeadsOutside;
+        QStringView rest = QStringView(normalised).mid(m_prefix.size());
+        while (!m_prefix.isEmpty() && rest.startsWith(u'/'))
+            rest = rest.mid(1);
+        return _safe_relative_path(rest);
+    }
+
+    void leave_out(qsizetype i, LeftOutReason reason)
+    {
+        m_plan.m_left_out.append({m_archive.names().at(i), reason});
+    }
+
+    void refuse(qsizetype position, qsizetype i, const QString &outside)
+    {
+        if (m_plan.m_refused)
+            return;
+        const QString &name = m_archive.names().at(i);
+        m_plan.m_refused = RefusedMember{
+            position, Failure{FailureKind::LinkOutside, name, {}, {},
+                              QStringLiteral("%1: not written, because %2").arg(name, outside)}};
+    }
+
+    // Waits for the earlier members writing the same file or in its way,
+    // and tells whether an earlier one writes this very file.
+    void place(InstallPlan::Member &member, qsizetype position, const QString &real)
+    {
+        const WriteOrder::Placement placement = m_order.add(position, real);
+        if (placement.wait_through >= 0)
+            m_plan.m_waits.emplace_back(position, placement.wait_through);
+        if (placement.earlier_writer < 0)
+            return;
+        // the write order folds letter case further than the file system may
+        m_same_path_keys.insert(same_file_key(
+            m_plan.relative_of(m_archive, m_plan.m_members.at(InstallPlan::to_index(placement.earlier_writer)))));
+        const QString key = same_file_key(real);
+        member.writes_again = m_same_path_keys.contains(key);
+        m_same_path_keys.insert(key);
+    }
+
+    std::uint32_t folder_id(const ResolvedFolder &folder)
+    {
+        const auto found = m_folder_ids.constFind(folder.relative);
+        const std::uint32_t id = found != m_folder_ids.cend()
+            ? *found
+            : *m_folder_ids.insert(folder.relative, static_cast<std::uint32_t>(m_plan.m_folders.size()));
+        if (id == m_plan.m_folders.size())
+            m_plan.m_folders.push_back({folder.relative, folder.exists && folder.outside.isEmpty()});
+        return id;
+    }
+
+    const ZipArchive &m_archive;
+    InstallPlan m_plan;
+    QString m_prefix;
+    FolderLinks m_links;
+    WriteOrder m_order;
+    ExistingFiles m_existing;
+    // by real path below the library: the folders of the plan
+    QHash<QString, std::uint32_t> m_folder_ids;
+    // by the file system's rule, the real paths of the members whose path
+    // the write order met before
+    QSet<QString> m_same_path_keys;
+};
+
 InstallPlan plan_install(const ZipArchive &archive, const QString &library)
 {
-    InstallPlan plan;
-    plan.prefix = root_prefix_path(detect_zip_root_prefix(archive));
-    plan.library = library;
-    const QStringList &normalised_names = archive.normalised_names();
-    plan.indexes.reserve(static_cast<std::size_t>(normalised_names.size()));
-    plan.wait_through.reserve(static_cast<std::size_t>(normalised_names.size()));
-    plan.writes_again.reserve(static_cast<std::size_t>(normalised_names.size()));
-
-    WriteOrder order(normalised_names.size());
-    for (qsizetype i = 0; i < normalised_names.size(); ++i) {
-        const QString &name = normalised_names.at(i);
-        if (!is_file_below_prefix(name, plan))
-            continue;
-        const std::optional<Destination> destination = destination_of(name, plan);
-        if (!destination) {
-            plan.skipped.append(archive.names().at(i));
-            continue;
-        }
-        const WriteOrder::Placement placement = order.add(plan.size(), destination->relative);
-        plan.wait_through.push_back(placement.wait_through);
-        plan.writes_again.push_back(placement.writes_again);
-        plan.indexes.push_back(static_cast<std::uint64_t>(i));
-    }
-    plan.replaces.assign(plan.indexes.size(), false);
-    return plan;
+    return PlanBuilder(archive, library).build();
 }
 
-PlannedMember planned_member(const ZipArchive &archive, const InstallPlan &plan, qsizetype position)
+QString InstallPlan::relative_of(const ZipArchive &archive, const Member &member) const
 {
-    const std::uint64_t index = plan.indexes.at(static_cast<std::size_t>(position));
-    const auto i = static_cast<qsizetype>(index);
-    // the plan took this member, so it has a destination
-    return {index, archive.names().at(i), destination_of(archive.normalised_names().at(i), plan)->path,
-            plan.refusals.value(position)};
+    const QString name = archive.normalised_names()
+                             .at(static_cast<qsizetype>(member.index))
+                             .mid(member.name_start, member.name_size);
+    return joined(m_folders.at(member.folder).relative, name);
+}
+
+std::pair<QString, QString> InstallPlan::destination(const ZipArchive &archive, qsizetype position) const
+{
+    QString relative = relative_of(archive, m_members.at(to_index(position)));
+    QString absolute = joined(m_library, relative);
+    return {std::move(relative), std::move(absolute)};
+}
+
+PlannedMember InstallPlan::member(const ZipArchive &archive, qsizetype position) const
+{
+    const std::uint64_t index = m_members.at(to_index(position)).index;
+    auto [relative, absolute] = destination(archive, position);
+    return {index, archive.names().at(static_cast<qsizetype>(index)), std::move(relative), std::move(absolute)};
+}
+
+qsizetype InstallPlan::wait_through(qsizetype position) const
+{
+    const auto found = std::lower_bound(m_waits.cbegin(), m_waits.cend(), position,
+                                        [](const auto &wait, qsizetype p) { return wait.first < p; });
+    return found != m_waits.cend() && found->first == position ? found->second : -1;
+}
+
+QStringList InstallPlan::existing_folders() const
+{
+    QStringList folders;
+    for (const Folder &folder : m_folders) {
+        if (folder.exists)
+            folders.append(joined(m_library, folder.relative));
+    }
+    return folders;
 }
 
 } // namespace qvn

@@ -1,62 +1,112 @@
 #pragma once
 
+#include "install_report.h"
+#include "qvn_error.h"
 #include "zip_archive.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace qvn {
 
+// A member to write, as the copy needs it.
 struct PlannedMember {
     std::uint64_t index = 0;
     // as stored, for failure descriptions
     QString name;
-    // absolute, '/' separators, inside the library folder
+    // below the library, '/' separators; a folder link inside the library
+    // is replaced by the folder it leads to, so no link lies on this path
+    // as planned
+    QString relative;
+    // the library followed by `relative`
     QString destination;
-    // Set when the member must fail rather than be written, e.g. because
-    // its folder is a link leading outside the library; the description.
-    QString refusal;
 };
 
-// The members to write, in stored order: file entries below the root prefix
-// whose relative path is safe. Kept to a few numbers per member, so that an
-// archive of a million members costs little beside its names: a member's
-// destination is made again when it is needed (planned_member).
-struct InstallPlan {
-    // the root prefix followed by '/', or empty
-    QString prefix;
+// A member that must fail the copy rather than be written: its folder is a
+// link leading outside the library.
+struct RefusedMember {
+    qsizetype position = 0;
+    Failure failure;
+};
+
+// Everything an install does, decided before the first byte is written: the
+// members to write in stored order, where each goes, which members wait for
+// which, which replace a file and which write a file again; the members left
+// out with their reasons; the first member that must fail the copy. Made
+// whole by plan_install, read by the copy.
+//
+// Kept to a few numbers per member, so that an archive of a million members
+// costs little beside its names: a destination is its folder, one of a table
+// of the distinct folders written into, and the file name's place in the
+// member's name. Waits are kept only for the members that have one.
+class InstallPlan {
+public:
     // absolute and cleaned
-    QString library;
-    // the archive index of each planned member
-    std::vector<std::uint64_t> indexes;
-    // Member p starts only once every member up to wait_through[p] has
-    // ended (-1: at once), because it writes the same path as an earlier
-    // member, one of its folders or something below it; so the copy ends as
-    // it would have member by member.
-    std::vector<qsizetype> wait_through;
-    // by plan position: an earlier member writes the same file, so this
-    // one adds no file to the library
-    std::vector<bool> writes_again;
-    // stored names of the file members not installed because their names
-    // are unsafe, in stored order
-    QStringList skipped;
-    // by plan position, the members refused before the copy (see
-    // PlannedMember::refusal)
-    QHash<qsizetype, QString> refusals;
-    // by plan position: whether something stood at the destination when the
-    // copy began
-    std::vector<bool> replaces;
+    const QString &library() const { return m_library; }
+    qsizetype size() const { return static_cast<qsizetype>(m_members.size()); }
 
-    qsizetype size() const { return static_cast<qsizetype>(indexes.size()); }
+    PlannedMember member(const ZipArchive &archive, qsizetype position) const;
+    // The destination of the member at `position`, as a path relative to
+    // the library and as an absolute path.
+    std::pair<QString, QString> destination(const ZipArchive &archive, qsizetype position) const;
+
+    // Member `position` starts only once every member up to this one has
+    // ended (-1: at once), so that the copy ends as it would member by member.
+    qsizetype wait_through(qsizetype position) const;
+    // whether something stood at the destination when planning
+    bool replaces(qsizetype position) const { return m_members.at(to_index(position)).replaces; }
+    // whether an earlier member writes the same file, by the file system's
+    // rule for names, so that this one adds no file
+    bool writes_again(qsizetype position) const { return m_members.at(to_index(position)).writes_again; }
+
+    const QList<LeftOutMember> &left_out() const { return m_left_out; }
+    // The first member that must fail the copy; nothing after it is written.
+    const std::optional<RefusedMember> &refused() const { return m_refused; }
+    // Absolute paths of the folders, existing when planning, that members
+    // are written into.
+    QStringList existing_folders() const;
+
+private:
+    friend class PlanBuilder;
+
+    struct Member {
+        std::uint64_t index = 0;
+        std::uint32_t folder = 0;
+        // where the file name starts in the member's normalised name; a
+        // name is at most 65,535 bytes long
+        std::uint16_t name_start = 0;
+        // a file name is at most 255 characters long
+        std::uint8_t name_size = 0;
+        bool replaces : 1 = false;
+        bool writes_again : 1 = false;
+    };
+
+    struct Folder {
+        // below the library as it really is, no link on it; empty for the
+        // library itself
+        QString relative;
+        bool exists = false;
+    };
+
+    static std::size_t to_index(qsizetype position) { return static_cast<std::size_t>(position); }
+    QString relative_of(const ZipArchive &archive, const Member &member) const;
+
+    QString m_library;
+    std::vector<Member> m_members;
+    std::vector<Folder> m_folders;
+    // (position, wait_through) of the members that wait, by position
+    std::vector<std::pair<qsizetype, qsizetype>> m_waits;
+    QList<LeftOutMember> m_left_out;
+    std::optional<RefusedMember> m_refused;
 };
 
-// `library` is an absolute, cleaned folder path.
+// `library` is an absolute, cleaned folder path. Looks at the library (its
+// folder links, the files already there) but writes nothing.
 InstallPlan plan_install(const ZipArchive &archive, const QString &library);
-
-PlannedMember planned_member(const ZipArchive &archive, const InstallPlan &plan, qsizetype position);
 
 } // namespace qvn

@@ -1,37 +1,56 @@
 #include "safe_relative_path.h"
 
+#include "reserved_names.h"
 #include "windows_names.h"
 
 #include <QStringList>
 
 namespace qvn {
 
-std::optional<QString> _safe_relative_path(const QString &relative)
+namespace {
+
+// "C:", "c:x.stl": a drive, or a path relative to a drive's current folder
+bool names_a_drive(QStringView component)
 {
-    QString path = relative;
+    if (component.size() < 2 || component.at(1) != u':')
+        return false;
+    const char16_t letter = component.at(0).unicode();
+    return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+}
+
+} // namespace
+
+SafeRelativePath _safe_relative_path(QStringView relative)
+{
+    QString path = relative.toString();
     path.replace(u'\\', u'/');
-    if (path.trimmed().isEmpty() || path.startsWith(u'/'))
-        return std::nullopt;
+    if (path.trimmed().isEmpty())
+        return LeftOutReason::UnsafeName;
+    if (path.startsWith(u'/'))
+        return LeftOutReason::LeadsOutside;
 
     QStringList kept;
     // every name is checked, not only those left after folding: "C:" or
     // "x.stl:stream" is refused wherever it stands
-    const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
-    for (const QString &component : components) {
+    for (const QStringView component : QStringView(path).split(u'/', Qt::SkipEmptyParts)) {
         if (component == u".")
             continue;
         if (component == u"..") {
             if (kept.isEmpty())
-                return std::nullopt;
+                return LeftOutReason::LeadsOutside;
             kept.removeLast();
             continue;
         }
+        if (kept.isEmpty() && names_a_drive(component))
+            return LeftOutReason::LeadsOutside;
         if (windows_refuses_name(component))
-            return std::nullopt;
-        kept.append(component);
+            return LeftOutReason::WindowsName;
+        if (is_reserved_name(component))
+            return LeftOutReason::ReservedName;
+        kept.append(component.toString());
     }
     if (kept.isEmpty())
-        return std::nullopt;
+        return LeftOutReason::UnsafeName;
     return kept.join(u'/');
 }
 

@@ -8,6 +8,8 @@ namespace qvn {
 namespace {
 
 constexpr qsizetype LONGEST_NAME = 255;
+constexpr qsizetype LONGEST_SHORT_BASE = 8;
+constexpr qsizetype LONGEST_SHORT_EXTENSION = 3;
 
 bool is_forbidden_character(QChar c)
 {
@@ -46,6 +48,34 @@ bool windows_refuses_name(QStringView component)
             return true;
     }
     return is_device_name(component);
+}
+
+bool could_be_short_name(QStringView component)
+{
+    const qsizetype dot = component.lastIndexOf(u'.');
+    const QStringView base = dot < 0 ? component : component.left(dot);
+    const QStringView extension = dot < 0 ? QStringView() : component.mid(dot + 1);
+    if (base.size() > LONGEST_SHORT_BASE || extension.size() > LONGEST_SHORT_EXTENSION || base.contains(u'.'))
+        return false;
+    // a tilde and the number that keeps the short names of a folder apart
+    const qsizetype tilde = base.lastIndexOf(u'~');
+    if (tilde < 0 || tilde == base.size() - 1)
+        return false;
+    for (const QChar c : base.mid(tilde + 1)) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString ntfs_upper_case(QStringView name)
+{
+    QString upper = name.toString();
+    for (QChar &c : upper) {
+        if (!c.isSurrogate())
+            c = c.toUpper();
+    }
+    return upper;
 }
 
 } // namespace qvn

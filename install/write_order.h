@@ -18,22 +18,27 @@ namespace qvn {
 // A path is known by a 64-bit hash of its names, each taken from its
 // parent's, so memory grows with the number of files and folders, not with
 // the length or depth of the names. Two paths sharing a hash only make a
-// member wait longer, never for itself. Letter case is folded: on a file
-// system that ignores it "A/x" and "a/x" are one file.
+// member wait longer, never for itself. Whatever may make two names one file
+// somewhere makes them one path here: letter case is folded both as NTFS
+// does and as Unicode does, and a name that may be a Windows short name
+// (LONGFI~1.STL) may be any other, so its member waits for every earlier one
+// and every later one waits for it.
 class WriteOrder {
 public:
     struct Placement {
         // The latest earlier position the member meets: it waits until that
         // member and all before it have ended. -1 when it meets none.
         qsizetype wait_through = -1;
-        // an earlier member writes the same file
-        bool writes_again = false;
+        // The latest earlier member writing the same path, -1 when none: by
+        // a file system's rule for letter case it may be another file.
+        qsizetype earlier_writer = -1;
     };
 
     explicit WriteOrder(qsizetype expected_paths = 0);
 
     // `relative` is the path below the library of the member at
-    // `position`, '/'-separated, no empty names.
+    // `position`, '/'-separated, no empty names, its folders as they really
+    // are (no link among them).
     Placement add(qsizetype position, QStringView relative);
 
     // Files and folders known.
@@ -47,6 +52,8 @@ private:
     };
 
     QHash<std::size_t, Node> m_nodes;
+    // the latest member whose path may be a short name, -1 when none
+    qsizetype m_last_short_name = -1;
 };
 
 } // namespace qvn

@@ -315,7 +315,8 @@ void tst_Install::safe_relative_path()
 {
     QFETCH(QString, relative);
     QFETCH(QString, expected);
-    QCOMPARE(_safe_relative_path(relative).value_or(REFUSED), expected);
+    const SafeRelativePath got = _safe_relative_path(relative);
+    QCOMPARE(std::holds_alternative<QString>(got) ? std::get<QString>(got) : REFUSED, expected);
 }
 
 void tst_Install::inside_folder_data()
@@ -544,7 +545,8 @@ void tst_Install::report_data()
     QTest::newRow("unsafe members listed as stored, in stored order")
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("..\\x.stl"),
                             ZipMember::file("teeth/nul.stl"), ZipMember::file("teeth/b.stl")}
-        << Tree{} << InstallReport{2, 0, {"..\\x.stl", "teeth/nul.stl"}};
+        << Tree{}
+        << InstallReport{2, 0, {{"..\\x.stl", LeftOutReason::LeadsOutside}, {"teeth/nul.stl", LeftOutReason::WindowsName}}};
     QTest::newRow("a file the archive holds twice counts once")
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl"),
                             ZipMember::file("implant\\a.stl")}
@@ -564,39 +566,45 @@ void tst_Install::report()
     const InstallReport got = install_from_zip(m_zip, m_library);
     QCOMPARE(got.written, report.written);
     QCOMPARE(got.replaced, report.replaced);
-    QCOMPARE(got.skipped, report.skipped);
+    QCOMPARE(got.left_out, report.left_out);
 }
 
 void tst_Install::outcome_text_data()
 {
-    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QList<LeftOutMember>>("left_out");
     QTest::addColumn<QStringList>("lines");
 
     const QString why = QStringLiteral("not installed (names not allowed on Windows or leading outside the library):");
-    QStringList twelve;
-    for (int i = 1; i <= 12; ++i)
-        twelve.append(QStringLiteral("../%1.stl").arg(i));
+    const QString outside = QStringLiteral(" (leads outside the library)");
+    QList<LeftOutMember> twelve;
+    QStringList twelve_lines;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.append({QStringLiteral("../%1.stl").arg(i), LeftOutReason::LeadsOutside});
+        twelve_lines.append(QStringLiteral("../%1.stl").arg(i) + outside);
+    }
 
-    QTest::newRow("nothing skipped") << QStringList{} << QStringList{};
+    QTest::newRow("nothing skipped") << QList<LeftOutMember>{} << QStringList{};
     QTest::newRow("one skipped")
-        << QStringList{"../x.stl"} << QStringList{"1 file " + why, "../x.stl"};
+        << QList<LeftOutMember>{{"../x.stl", LeftOutReason::LeadsOutside}}
+        << QStringList{"1 file " + why, "../x.stl" + outside};
     QTest::newRow("ten skipped: all named")
-        << twelve.first(10) << QStringList{"10 files " + why} + twelve.first(10);
+        << twelve.first(10) << QStringList{"10 files " + why} + twelve_lines.first(10);
     QTest::newRow("twelve skipped: ten named, the rest counted")
         << twelve
-        << QStringList{"12 files " + why} + twelve.first(10)
+        << QStringList{"12 files " + why} + twelve_lines.first(10)
                + QStringList{QStringLiteral("\u2026 and 2 more")};
     QTest::newRow("a very long name is shortened in its middle")
-        << QStringList{"implant/" + QString(200, u'a') + "/x.stl"}
+        << QList<LeftOutMember>{{"implant/" + QString(200, u'a') + "/x.stl", LeftOutReason::WindowsName}}
         << QStringList{"1 file " + why,
-                       "implant/" + QString(51, u'a') + QStringLiteral("\u2026") + QString(53, u'a') + "/x.stl"};
+                       "implant/" + QString(51, u'a') + QStringLiteral("\u2026") + QString(53, u'a')
+                           + "/x.stl (name Windows cannot hold)"};
 }
 
 void tst_Install::outcome_text()
 {
-    QFETCH(QStringList, skipped);
+    QFETCH(QList<LeftOutMember>, left_out);
     QFETCH(QStringList, lines);
-    QCOMPARE(skipped_text(skipped).split(u'\n', Qt::SkipEmptyParts), lines);
+    QCOMPARE(left_out_text(left_out).split(u'\n', Qt::SkipEmptyParts), lines);
 }
 
 void tst_Install::write_order_data()
@@ -646,7 +654,7 @@ void tst_Install::deep_names_grow_the_plan_linearly()
         const ZipArchive archive(m_zip);
         const InstallPlan plan = plan_install(archive, m_library);
         QCOMPARE(plan.size(), 0);
-        QCOMPARE(plan.skipped.size(), 1);
+        QCOMPARE(plan.left_out().size(), 1);
     }
     const QString description = install_failure();
     QVERIFY2(description.contains(QStringLiteral("none of the archive's files can be installed")),
@@ -1178,7 +1186,7 @@ void tst_Install::worker_on_thread_reports_finished_once()
     const auto report = finished.at(0).at(0).value<InstallReport>();
     QCOMPARE(report.written, 1);
     QCOMPARE(report.replaced, 1);
-    QCOMPARE(report.skipped, QStringList{"Lib/../x.stl"});
+    QCOMPARE(report.left_out, (QList<LeftOutMember>{{"Lib/../x.stl", LeftOutReason::LeadsOutside}}));
 }
 
 void tst_Install::worker_on_thread_reports_error_once()

@@ -375,7 +375,8 @@ void tst_OutcomeText::success_box_text_data()
                                    << "Files written: 12, of which 3 replaced existing files";
     QTest::newRow("one replaced") << InstallReport{0, 1, {}}
                                   << "Files written: 1, of which 1 replaced an existing file";
-    QTest::newRow("members left out: named after the counts") << InstallReport{2, 0, {"../x.stl"}} << "../x.stl";
+    QTest::newRow("members left out: named after the counts, each with its reason")
+        << InstallReport{2, 0, {{"../x.stl", LeftOutReason::LeadsOutside}}} << "../x.stl (leads outside the library)";
 }
 
 void tst_OutcomeText::success_box_text()

@@ -17,9 +17,9 @@ QString success_text(const QString &archive, const QString &library, const Insta
     else if (report.replaced > 1)
         written += QStringLiteral(", of which %1 replaced existing files").arg(report.replaced);
     lines.append(written);
-    const QString skipped = skipped_text(report.skipped);
-    if (!skipped.isEmpty())
-        lines.append(skipped);
+    const QString left_out = left_out_text(report.left_out);
+    if (!left_out.isEmpty())
+        lines.append(left_out);
     return lines.join(u'\n');
 }
 
