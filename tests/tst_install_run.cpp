@@ -123,7 +123,7 @@ void tst_InstallRun::ends_once_with_the_report()
     QVERIFY(report);
     QCOMPARE(report->written, 1);
     QCOMPARE(report->replaced, 1);
-    QCOMPARE(report->skipped, QStringList{"Lib/../x.stl"});
+    QCOMPARE(report->left_out, (QList<LeftOutMember>{{"Lib/../x.stl", LeftOutReason::LeadsOutside}}));
     QCOMPARE(files_below(m_library), QStringList({"implant/a.stl", "teeth/b.stl"}));
 }
 
