@@ -132,9 +132,9 @@ struct CentralDirectory {
     std::uint64_t size = 0;
 };
 
-// The central directory an end record at `end` of the file points at, the
-// way libzip reads it: through the ZIP64 end record when a locator sits
-// before it.
+// The central directory that the end record at `at` in the tail points
+// at, read as libzip reads it: through the ZIP64 end record when a locator
+// stands before it; none when it would not end before the record.
 std::optional<CentralDirectory> central_directory(BlockReader &reader, Bytes tail, std::uint64_t tail_start,
                                                   std::size_t at)
 {
@@ -158,8 +158,10 @@ std::vector<CentralDirectory> central_directories(const ZipArchive &archive, Blo
     const std::uint64_t file_size = archive.file_size();
     const auto tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(file_size, TAIL_SIZE));
     const std::uint64_t tail_start = file_size - tail_size;
+    if (tail_size < END_SIZE)
+        return {};
     const Bytes read = reader.bytes(tail_start, tail_size);
-    if (read.empty() || tail_size < END_SIZE)
+    if (read.empty())
         return {};
     // the reader's block is reused for the ZIP64 end records
     const std::vector<unsigned char> tail(read.begin(), read.end());
