@@ -189,7 +189,8 @@ struct CentralEntry {
 bool read_zip64(Bytes extra, CentralEntry &entry)
 {
     std::uint64_t *const marked[] = {&entry.size, &entry.compressed_size, &entry.local_offset};
-    if (std::none_of(std::begin(marked), std::end(marked), [](const std::uint64_t *value) { return *value == ZIP64_MARK; }))
+    const auto is_marked = [](const std::uint64_t *value) { return *value == ZIP64_MARK; };
+    if (std::ranges::none_of(marked, is_marked))
         return true;
     for (std::size_t at = 0; extra.size() - at >= 4;) {
         const std::size_t length = field(extra, at + 2, 2);
@@ -338,8 +339,10 @@ void check_member_extents(const ZipArchive &archive)
     if (found.size() == 1)
         directory = &found.front();
     for (std::size_t i = 0; !directory && i < found.size(); ++i) {
-        if (walk(central, found[i], count,
-                 [&](std::uint64_t index, const CentralEntry &entry) { return agrees_with_libzip(archive, index, entry); }))
+        const auto agrees = [&](std::uint64_t index, const CentralEntry &entry) {
+            return agrees_with_libzip(archive, index, entry);
+        };
+        if (walk(central, found[i], count, agrees))
             directory = &found[i];
     }
     if (!directory)

@@ -1,5 +1,6 @@
 #include "hostile_archives.h"
 #include "install_from_zip.h"
+#include "outcome_text.h"
 #include "qvn_error.h"
 
 #include <QDir>
@@ -55,7 +56,8 @@ Tree read_tree(const QString &root)
         if (info.isDir())
             continue;
         QFile file(info.filePath());
-        tree.insert(QDir(root).relativeFilePath(info.filePath()), file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable");
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
+        tree.insert(QDir(root).relativeFilePath(info.filePath()), bytes);
     }
     return tree;
 }
@@ -117,61 +119,66 @@ void tst_ArchiveIntegrity::refused_data()
 {
     QTest::addColumn<HostileArchive>("archive");
     QTest::addColumn<FailureKind>("kind");
+    // words of the advice the box shows
+    QTest::addColumn<QString>("advice");
+    const auto damaged = [](const char *name, const HostileArchive &archive) {
+        QTest::newRow(name) << archive << FailureKind::Damaged << QStringLiteral("damaged or incomplete");
+    };
+    const auto overlapping = [](const char *name, const HostileArchive &archive) {
+        QTest::newRow(name) << archive << FailureKind::OverlappingMembers << QStringLiteral("exhaust the disk");
+    };
 
     const ZipMember deflated = ZipMember::file("implant/a.stl", MESH);
     const ZipMember plain = stored("implant/a.stl", MESH);
     const ZipMember tooth = ZipMember::file("teeth/t.stl", "tooth");
 
-    QTest::newRow("stored member, sizes 0 and 0, the CRC of real data")
-        << HostileArchive{.members = {plain}, .damage = Damage::SizesZeroCrcKept} << FailureKind::Damaged;
-    QTest::newRow("deflated member, sizes 0 and 0, the CRC of real data")
-        << HostileArchive{.members = {deflated}, .damage = Damage::SizesZeroCrcKept} << FailureKind::Damaged;
-    QTest::newRow("stored empty member with a CRC of 1")
-        << HostileArchive{.members = {stored("implant/a.stl", {})}, .damage = Damage::CrcOne} << FailureKind::Damaged;
-    QTest::newRow("deflated empty member with a CRC of 1")
-        << HostileArchive{.members = {ZipMember::file("implant/a.stl", {})}, .damage = Damage::CrcOne}
-        << FailureKind::Damaged;
+    damaged("stored member, sizes 0 and 0, the CRC of real data",
+            HostileArchive{.members = {plain}, .damage = Damage::SizesZeroCrcKept});
+    damaged("deflated member, sizes 0 and 0, the CRC of real data",
+            HostileArchive{.members = {deflated}, .damage = Damage::SizesZeroCrcKept});
+    damaged("stored empty member with a CRC of 1",
+            HostileArchive{.members = {stored("implant/a.stl", {})}, .damage = Damage::CrcOne});
+    damaged("deflated empty member with a CRC of 1",
+            HostileArchive{.members = {ZipMember::file("implant/a.stl", {})}, .damage = Damage::CrcOne});
 
     QList<ZipMember> twenty;
     for (int i = 0; i < 20; ++i)
         twenty.append(ZipMember::file("implant/" + QByteArray::number(i) + ".stl", QByteArray(1 << 20, '\0')));
     twenty.prepend(ZipMember::file("implant/a.stl", QByteArray(1 << 20, '\0')));
-    QTest::newRow("twenty central entries of other names point at one local header")
-        << HostileArchive{.members = twenty, .damage = Damage::EntriesShareFirstHeader}
-        << FailureKind::OverlappingMembers;
-    QTest::newRow("central entries of one name point at one local header")
-        << HostileArchive{.members = {deflated, deflated, deflated}, .damage = Damage::EntriesShareFirstHeader}
-        << FailureKind::OverlappingMembers;
-    QTest::newRow("a local extra field swallows the next member's header")
-        << HostileArchive{.members = {plain, stored("implant/b.stl", MESH)}, .damage = Damage::LocalExtraSwallowsNext}
-        << FailureKind::OverlappingMembers;
-    QTest::newRow("the last member's data runs into the central directory")
-        << HostileArchive{.members = {tooth, plain}, .damage = Damage::DataRunsIntoCentralDirectory}
-        << FailureKind::OverlappingMembers;
+    overlapping("twenty central entries of other names point at one local header",
+                HostileArchive{.members = twenty, .damage = Damage::EntriesShareFirstHeader});
+    overlapping("central entries of one name point at one local header",
+                HostileArchive{.members = {deflated, deflated, deflated}, .damage = Damage::EntriesShareFirstHeader});
+    overlapping("a local extra field swallows the next member's header",
+                HostileArchive{.members = {plain, stored("implant/b.stl", MESH)},
+                               .damage = Damage::LocalExtraSwallowsNext});
+    overlapping("the last member's data runs into the central directory",
+                HostileArchive{.members = {tooth, plain}, .damage = Damage::DataRunsIntoCentralDirectory});
 
-    QTest::newRow("the local header gives another method")
-        << HostileArchive{.members = {deflated, tooth}, .damage = Damage::LocalMethodDiffers} << FailureKind::Damaged;
-    QTest::newRow("the local header gives another compressed size")
-        << HostileArchive{.members = {deflated, tooth}, .damage = Damage::LocalSizeDiffers} << FailureKind::Damaged;
+    damaged("the local header gives another method",
+            HostileArchive{.members = {deflated, tooth}, .damage = Damage::LocalMethodDiffers});
+    damaged("the local header gives another compressed size",
+            HostileArchive{.members = {deflated, tooth}, .damage = Damage::LocalSizeDiffers});
 
-    QTest::newRow("size 0xFFFFFFFF without a ZIP64 field")
-        << HostileArchive{.members = {deflated, tooth}, .damage = Damage::SizeMarkedZip64} << FailureKind::Damaged;
-    QTest::newRow("compressed size 0xFFFFFFFF without a ZIP64 field")
-        << HostileArchive{.members = {deflated, tooth}, .damage = Damage::CompressedSizeMarkedZip64}
-        << FailureKind::Damaged;
-    QTest::newRow("local header offset 0xFFFFFFFF without a ZIP64 field")
-        << HostileArchive{.members = {deflated, tooth}, .damage = Damage::OffsetMarkedZip64} << FailureKind::Damaged;
+    damaged("size 0xFFFFFFFF without a ZIP64 field",
+            HostileArchive{.members = {deflated, tooth}, .damage = Damage::SizeMarkedZip64});
+    damaged("compressed size 0xFFFFFFFF without a ZIP64 field",
+            HostileArchive{.members = {deflated, tooth}, .damage = Damage::CompressedSizeMarkedZip64});
+    damaged("local header offset 0xFFFFFFFF without a ZIP64 field",
+            HostileArchive{.members = {deflated, tooth}, .damage = Damage::OffsetMarkedZip64});
 }
 
 void tst_ArchiveIntegrity::refused()
 {
     QFETCH(HostileArchive, archive);
     QFETCH(FailureKind, kind);
+    QFETCH(QString, advice);
 
     const std::optional<Failure> failure = install(archive);
 
     QVERIFY2(failure, "the copy reported success");
     QVERIFY2(failure->kind == kind, qPrintable(failure->technical));
+    QVERIFY(failure_text(*failure).text.contains(advice));
     QCOMPARE(read_tree(m_library), OLD);
 }
 
@@ -184,7 +191,8 @@ void tst_ArchiveIntegrity::installed_data()
         << HostileArchive{.members = {stored("implant/a.stl", {}), ZipMember::file("teeth/empty.stl", {})},
                           .written = {{"implant/a.stl", {}}, {"teeth/empty.stl", {}}}};
     QTest::newRow("two members of the same name, each with its own data")
-        << HostileArchive{.members = {ZipMember::file("implant/a.stl", "first"), ZipMember::file("implant/a.stl", "second")},
+        << HostileArchive{.members = {ZipMember::file("implant/a.stl", "first"),
+                                      ZipMember::file("implant/a.stl", "second")},
                           .written = {{"implant/a.stl", "second"}}};
     // its end record stands in the tail of the outer archive too
     const QByteArray inner = zip_bytes({ZipMember::file("implant/x.stl", MESH)});
