@@ -44,7 +44,7 @@ public:
     FileSource(const FileSource &) = delete;
     FileSource &operator=(const FileSource &) = delete;
 
-    std::uint64_t file_size() const { return m_file.size(); }
+    const ArchiveFile &file() const { return m_file; }
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
@@ -153,10 +153,10 @@ private:
     zip_error_t m_error;
 };
 
-zip_t *open_read_only(const QString &path, std::uint64_t &file_size)
+zip_t *open_read_only(const QString &path, const ArchiveFile *&file)
 {
     auto *state = new FileSource(path);
-    file_size = state->file_size();
+    file = &state->file();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_function_create(&FileSource::callback, state, &error);
@@ -167,6 +167,10 @@ zip_t *open_read_only(const QString &path, std::uint64_t &file_size)
     zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive) {
         zip_source_free(source);
+        // the file is open already: libzip's "no such entry" here means a
+        // size or offset that calls for a ZIP64 field the entry lacks
+        if (zip_error_code_zip(&error) == ZIP_ER_NOENT)
+            zip_error_set(&error, ZIP_ER_INCONS, 0);
         throw_zip_error(&error);
     }
     zip_error_fini(&error);
@@ -177,7 +181,7 @@ zip_t *open_read_only(const QString &path, std::uint64_t &file_size)
 
 ZipArchive::ZipArchive(const QString &path) : m_path(path)
 {
-    m_zip = open_read_only(path, m_file_size);
+    m_zip = open_read_only(path, m_file);
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     m_names.reserve(count);
     m_normalised_names.reserve(count);
@@ -197,6 +201,16 @@ ZipArchive::~ZipArchive()
 {
     // read-only: nothing to write back
     zip_discard(m_zip);
+}
+
+std::uint64_t ZipArchive::file_size() const
+{
+    return m_file->size();
+}
+
+std::int64_t ZipArchive::read_at(std::uint64_t offset, char *buffer, std::uint64_t length, int &error) const
+{
+    return m_file->read_at(offset, buffer, length, error);
 }
 
 std::uint64_t ZipArchive::member_count() const
@@ -239,6 +253,15 @@ ZipMemberReader::ZipMemberReader(const ZipArchive &archive, std::uint64_t index,
         throw archive_failure(archive.handle(), name);
     if (stat.valid & ZIP_STAT_SIZE)
         m_size = stat.size;
+    // libzip checks no CRC for a member without stored data: the CRC of
+    // nothing is 0, and any other is a damaged or forged entry
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) && (stat.valid & ZIP_STAT_CRC) && stat.comp_size == 0 && stat.crc != 0) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, ZIP_ER_CRC);
+        QvnError failure = zip_failure(error, name, name + QStringLiteral(": "));
+        zip_error_fini(&error);
+        throw failure;
+    }
 
     m_file = zip_fopen_index(archive.handle(), index, 0);
     if (!m_file)

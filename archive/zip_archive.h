@@ -11,6 +11,8 @@ struct zip_file;
 
 namespace qvn {
 
+class ArchiveFile;
+
 // An archive opened read-only for one operation; closed by the destructor,
 // also when the operation fails. Its file is opened once and read at
 // explicit offsets, so a path replaced or renamed meanwhile changes nothing
@@ -36,11 +38,15 @@ public:
     // the path it was opened from, for descriptions
     const QString &path() const { return m_path; }
     // the size of the file as it was opened
-    std::uint64_t file_size() const { return m_file_size; }
+    std::uint64_t file_size() const;
+    // Bytes of the opened file, as ArchiveFile::read_at; for the few header
+    // fields libzip does not give.
+    std::int64_t read_at(std::uint64_t offset, char *buffer, std::uint64_t length, int &error) const;
 
 private:
     QString m_path;
-    std::uint64_t m_file_size = 0;
+    // owned by libzip's source, which the archive frees
+    const ArchiveFile *m_file = nullptr;
     zip *m_zip = nullptr;
     QStringList m_names;
     QStringList m_normalised_names;

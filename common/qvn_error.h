@@ -30,6 +30,9 @@ enum class FailureKind {
     // a folder of the library is a link leading outside it
     LinkOutside,
     NothingToInstall,
+    // members share their bytes: the archive is damaged, or a bomb built to
+    // write the same data many times over
+    OverlappingMembers,
     Unexpected,
 };
 

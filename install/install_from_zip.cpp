@@ -5,6 +5,7 @@
 #include "install_plan.h"
 #include "make_folder.h"
 #include "member_data.h"
+#include "member_extents.h"
 #include "qvn_error.h"
 #include "temp_file.h"
 #include "whole_inflater.h"
@@ -218,6 +219,7 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library)
 {
     const ZipArchive archive = open_for_install(zip_path);
+    check_member_extents(archive);
     return install_from_archive(archive, target_library, QThread::idealThreadCount());
 }
 

@@ -24,6 +24,25 @@ struct HostileArchive {
         LocalExtraShifted,
         MoreEntriesClaimed,
         FewerEntriesClaimed,
+        // the first member's sizes become 0 and 0, its CRC stays
+        SizesZeroCrcKept,
+        // the first member's CRC becomes 1
+        CrcOne,
+        // every central entry points at the first member's local header
+        EntriesShareFirstHeader,
+        // the first member's local extra field swallows the second's local
+        // header, so that both read the second's data
+        LocalExtraSwallowsNext,
+        // the last member's stored size reaches into the central directory
+        DataRunsIntoCentralDirectory,
+        // the first member's local header alone gives another method or
+        // another compressed size
+        LocalMethodDiffers,
+        LocalSizeDiffers,
+        // 0xFFFFFFFF in the first central entry, without a ZIP64 extra field
+        SizeMarkedZip64,
+        CompressedSizeMarkedZip64,
+        OffsetMarkedZip64,
     };
 
     const char *name = "";

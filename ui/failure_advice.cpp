@@ -13,6 +13,9 @@ QString failure_advice(FailureKind kind, const QStringList &holding_programs)
     case FailureKind::Damaged:
     case FailureKind::UnsupportedMethod:
         return QStringLiteral("The archive is damaged or incomplete: download it again.");
+    case FailureKind::OverlappingMembers:
+        return QStringLiteral("The archive is damaged or built to exhaust the disk, so nothing was installed: get "
+                              "the library again from its maker.");
     case FailureKind::AccessDenied:
         return access_denied_advice();
     case FailureKind::InUse:

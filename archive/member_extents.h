@@ -1,0 +1,19 @@
+#pragma once
+
+#include "zip_archive.h"
+
+namespace qvn {
+
+// Refuses, before anything is written, an archive whose members' local
+// headers disagree with their central directory entries (name, method,
+// sizes where the local header holds them), or whose members' headers and
+// data overlap each other or the central directory: twenty entries sharing
+// one member's data write its bytes twenty times. Throws QvnError: a
+// disagreement is Damaged, an overlap OverlappingMembers.
+//
+// libzip gives neither the offset of a member's local header nor its
+// lengths, so these alone are read here from the central directory and
+// the fixed local headers, in one pass over each.
+void check_member_extents(const ZipArchive &archive);
+
+} // namespace qvn
