@@ -1,4 +1,5 @@
 #include "file_links.h"
+#include "held_library.h"
 #include "install_from_zip.h"
 #include "qvn_error.h"
 #include "replace_file.h"
@@ -97,6 +98,8 @@ private slots:
     void link_made_before_copy();
     void temp_file_found_elsewhere_data();
     void temp_file_found_elsewhere();
+    void link_met_while_walking_data();
+    void link_met_while_walking();
 };
 
 void tst_SwapProof::init()
@@ -323,6 +326,51 @@ void tst_SwapProof::temp_file_found_elsewhere()
     QCOMPARE(asked, 1);
     QCOMPARE(content(m_library + QStringLiteral("/implant/a.stl")), QByteArray("old"));
     QCOMPARE(files_below(m_library), QStringList{QStringLiteral("implant/a.stl")});
+}
+
+void tst_SwapProof::link_met_while_walking_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("walked");
+
+    QTest::newRow("link to outside, first level") << "implant" << "<outside>" << "implant/nobel";
+    QTest::newRow("link to outside, second level") << "implant/nobel" << "<outside>" << "implant/nobel/active";
+    QTest::newRow("link at the folder itself") << "implant/nobel" << "<outside>" << "implant/nobel";
+    QTest::newRow("dangling link") << "implant" << "<outside>/missing" << "implant/nobel";
+    QTest::newRow("link that leads inside") << "teeth" << "<library>/common" << "teeth/upper";
+}
+
+// The plan resolves the links it finds; one met while writing came after
+// it, so wherever it leads, the walk stops there.
+void tst_SwapProof::link_met_while_walking()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, walked);
+
+    target.replace(QStringLiteral("<outside>"), m_outside).replace(QStringLiteral("<library>"), m_library);
+    if (!target.contains(QStringLiteral("missing")))
+        QVERIFY(QDir().mkpath(target));
+    QVERIFY(QDir().mkpath(QFileInfo(m_library + u'/' + link).path()));
+    const QString why_not = make_folder_link(target, m_library + u'/' + link);
+    if (!why_not.isEmpty())
+        QSKIP(qPrintable(why_not));
+
+    HeldLibrary library(m_library);
+    QStringList made;
+    try {
+        library.folder(walked, QStringLiteral("member.stl"), made);
+        QFAIL("the walk went through the link");
+    } catch (const QvnError &failure) {
+        QCOMPARE(failure.failure().kind, FailureKind::LinkOutside);
+        QCOMPARE(failure.failure().subject, QStringLiteral("member.stl"));
+        QVERIFY2(failure.description().contains(QDir::toNativeSeparators(m_library + u'/' + link)),
+                 qPrintable(failure.description()));
+    }
+    QCOMPARE(files_below(m_outside), QStringList{QStringLiteral("kept.txt")});
+    QCOMPARE(QDir(m_outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept.txt"});
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/upper")));
 }
 
 QTEST_GUILESS_MAIN(tst_SwapProof)
