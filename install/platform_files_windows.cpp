@@ -172,8 +172,13 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
                   FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT);
     if (!folder.ok()) {
         const DWORD attributes = attributes_inside(handle_of(parent), name);
-        inside.link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-        if (!inside.link)
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            error = status_error(folder.status());
+        else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            inside.link = true;
+        else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            error = std::make_error_code(std::errc::not_a_directory);
+        else
             error = status_error(folder.status());
         return inside;
     }
