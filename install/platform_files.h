@@ -21,7 +21,6 @@ public:
     HeldFolder(const HeldFolder &) = delete;
     HeldFolder &operator=(const HeldFolder &) = delete;
 
-    bool is_open() const { return m_native != -1; }
     std::intptr_t native() const { return m_native; }
 
 private:
