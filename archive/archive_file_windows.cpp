@@ -46,7 +46,7 @@ ArchiveFile::ArchiveFile(const QString &path)
     // sharing reads only: while the copy runs no other program can write,
     // rename or delete the file, so every member comes from one archive
     // extended-length, so that an archive deep in a folder tree opens too
-    const HANDLE handle = CreateFileW(win32_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const HANDLE handle = CreateFileW(system_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw_open_error(GetLastError());

@@ -3,7 +3,7 @@
 # import only the system's own DLLs. It must also carry its manifest.
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls
-    advapi32 comdlg32 d3d9 d3d11 dxgi dwmapi gdi32 imm32 kernel32 msvcrt netapi32 ole32 oleaut32
+    advapi32 comdlg32 d3d9 d3d11 dxgi dwmapi gdi32 imm32 kernel32 msvcrt netapi32 ntdll ole32 oleaut32
     rstrtmgr shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32 bcrypt authz)
 
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE status)

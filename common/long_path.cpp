@@ -1,7 +1,5 @@
 #include "long_path.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace qvn {
@@ -61,17 +59,5 @@ bool fits_windows_path_limit(const QString &absolute)
     // with room for the longest prefix, the one of a server path
     return absolute.size() + EXTENDED.size() + QStringLiteral("UNC\\").size() <= LONGEST_WINDOWS_PATH;
 }
-
-#ifdef Q_OS_WIN
-std::wstring win32_path(const QString &path)
-{
-    return extended_length_path(QFileInfo(path).absoluteFilePath()).toStdWString();
-}
-#else
-std::filesystem::path filesystem_path(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-#endif
 
 } // namespace qvn

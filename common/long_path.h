@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <filesystem>
-#include <string>
 
 namespace qvn {
 
@@ -18,14 +17,10 @@ QString extended_length_path(const QString &path);
 // extended-length form.
 bool fits_windows_path_limit(const QString &absolute);
 
-#ifdef Q_OS_WIN
-// `path` as every Win32 call on files takes it: absolute and
-// extended-length. There the program calls Win32 itself rather than
-// std::filesystem, which goes through the C runtime.
-std::wstring win32_path(const QString &path);
-#else
-// `path` as std::filesystem calls take it.
-std::filesystem::path filesystem_path(const QString &path);
-#endif
+// `path` as the system's file calls take it: on Windows absolute and
+// extended-length (the program calls Win32 itself there, rather than
+// std::filesystem, which goes through the C runtime); elsewhere in the
+// local 8-bit encoding.
+std::filesystem::path system_path(const QString &path);
 
 } // namespace qvn

@@ -1,13 +1,12 @@
 #include "install_from_zip.h"
 
 #include "copy_member.h"
+#include "held_library.h"
 #include "install_outcome_text.h"
 #include "install_plan.h"
-#include "make_folder.h"
 #include "member_data.h"
 #include "member_extents.h"
 #include "qvn_error.h"
-#include "temp_file.h"
 #include "whole_inflater.h"
 
 #include <QDir>
@@ -53,8 +52,8 @@ ZipArchive open_for_install(const QString &zip_path)
 // member it took ends and no thread waits for it in vain.
 class ParallelCopy {
 public:
-    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, qsizetype threads)
-        : m_archive(archive), m_plan(plan), m_ended(static_cast<std::size_t>(plan.size()), false),
+    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &library, qsizetype threads)
+        : m_archive(archive), m_plan(plan), m_library(library), m_ended(static_cast<std::size_t>(plan.size()), false),
           m_created_folders(static_cast<std::size_t>(threads)), m_end(plan.size())
     {
         // a member refused beforehand is a failure known now: nothing after
@@ -87,7 +86,7 @@ public:
                     // opening the data first refuses encrypted and
                     // unsupported members before any folder or file is made
                     MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
-                    copy_member(member, data, abandon, created_folders);
+                    copy_member(member, data, abandon, m_library, created_folders);
                 }
             } catch (...) {
                 record_failure(position, std::current_exception());
@@ -98,7 +97,7 @@ public:
 
     // Once every thread has ended: a failed copy takes away the folders it
     // made that stayed empty, and throws the earliest failure.
-    void finish() const
+    void finish()
     {
         const qsizetype position = m_earliest_failure.load();
         if (position == NO_FAILURE)
@@ -106,7 +105,7 @@ public:
         QStringList created;
         for (const QStringList &folders : m_created_folders)
             created.append(folders);
-        remove_empty_folders(created);
+        m_library.remove_empty_folders(created);
         try {
             std::rethrow_exception(m_failure);
         } catch (const QvnError &) {
@@ -154,6 +153,7 @@ private:
 
     SharedArchive m_archive;
     const InstallPlan &m_plan;
+    HeldLibrary &m_library;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
     std::mutex m_mutex;
@@ -186,10 +186,11 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
         throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
                        nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
                                                plan.left_out()));
-    remove_stale_temp_files(plan.existing_folders());
+    HeldLibrary held(library);
+    held.remove_stale_temp_files(plan.existing_folders());
 
     const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
-    ParallelCopy copy(archive, plan, count);
+    ParallelCopy copy(archive, plan, held, count);
     {
         std::vector<std::jthread> helpers;
         for (qsizetype thread = 1; thread < count; ++thread) {

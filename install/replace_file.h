@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "platform_files.h"
+
 #include <QString>
 
 namespace qvn {
@@ -10,18 +11,19 @@ namespace qvn {
 inline const QString TEMP_NAME_PREFIX = QStringLiteral(".qvn-");
 inline const QString TEMP_NAME_SUFFIX = QStringLiteral(".part");
 
-// A path for a new temporary file in the folder of `destination`, so that
-// renaming it over the destination never crosses a file system.
-QString temp_path_beside(const QString &destination);
+// A name for a new temporary file.
+QString new_temp_name();
 
-// Whether a file name is one temp_path_beside makes.
+// Whether a file name is one new_temp_name makes.
 bool is_temp_name(const QString &name);
 
-// Renames the file open as `from`, at `from_path`, over `to`, replacing an
-// existing file in one step on every platform, while `from` stays open
-// and held. On Windows a file another program holds is tried again for
-// about a second, and a read-only one is refused as such. Throws QvnError
-// naming `to` with the reason.
-void replace_file(QFile &from, const QString &from_path, const QString &to);
+// Renames the held file `from` in `folder`, open as `descriptor`, over `to`
+// in the same folder, so the rename never crosses a file system, replacing
+// an existing file in one step on every platform while the file stays
+// open and held. On Windows a file another program holds is tried again
+// for about a second, and a read-only one is refused as such. Throws
+// QvnError naming `destination` with the reason.
+void replace_file(int descriptor, const HeldFolder &folder, const QString &from, const QString &to,
+                  const QString &destination);
 
 } // namespace qvn

@@ -838,7 +838,10 @@ void tst_Install::stale_temp_files_removed_held_ones_kept()
     write_file(look_alike, "not ours");
     write_file(elsewhere, "in a folder this copy does not write into");
     // another copy still writing into the same folder
-    const TempFile running(implant + QStringLiteral("/b.stl"));
+    std::error_code error;
+    auto implant_folder = std::make_shared<const HeldFolder>(open_library_folder(implant, error));
+    QVERIFY(!error);
+    const TempFile running(std::move(implant_folder), QStringLiteral("b.stl"), implant + QStringLiteral("/b.stl"));
     QStringList held = temp_files(implant);
     held.removeAll(stale);
     held.removeAll(look_alike);

@@ -1,17 +1,13 @@
 #include "holding_programs.h"
 
-#ifdef Q_OS_WIN
 #include <QDir>
 
 #include <windows.h>
 #include <restartmanager.h>
 
 #include <vector>
-#endif
 
 namespace qvn {
-
-#ifdef Q_OS_WIN
 
 namespace {
 
@@ -71,14 +67,5 @@ QStringList holding_programs(const QString &path)
     }
     return {};
 }
-
-#else
-
-QStringList holding_programs(const QString &)
-{
-    return {};
-}
-
-#endif
 
 } // namespace qvn

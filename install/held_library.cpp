@@ -1,0 +1,151 @@
+#include "held_library.h"
+
+#include "file_entry.h"
+#include "final_path.h"
+#include "qvn_error.h"
+#include "replace_file.h"
+#include "system_failure.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <system_error>
+
+namespace qvn {
+
+namespace {
+
+// Enough for the folders of a library archive; past that the cache starts
+// again, so an archive of many folders never holds more open than this.
+constexpr qsizetype MOST_HELD_FOLDERS = 256;
+
+[[noreturn]] void fail_folder(const QString &text, const QString &folder, const std::error_code &reason)
+{
+    const QString native = QDir::toNativeSeparators(folder);
+    throw QvnError(failure_kind_of(reason), native, text.arg(native, system_text(reason)), reason);
+}
+
+[[noreturn]] void refuse_link(const QString &member, const QString &link)
+{
+    throw QvnError(FailureKind::LinkOutside, member,
+                   QStringLiteral("%1: not written, because %2 became a link or junction during the copy, which is "
+                                  "never written through")
+                       .arg(member, QDir::toNativeSeparators(link)));
+}
+
+HeldFolder open_or_make_library(const QString &library)
+{
+    std::error_code error;
+    HeldFolder held = open_library_folder(library, error);
+    if (error && failure_kind_of(error) == FailureKind::NotFound && QDir().mkpath(library))
+        held = open_library_folder(library, error);
+    if (error)
+        fail_folder(QStringLiteral("Cannot open folder %1: %2"), library, error);
+    return held;
+}
+
+QString parent_of(const QString &relative)
+{
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    return slash < 0 ? QString() : relative.left(slash);
+}
+
+QString name_of(const QString &relative)
+{
+    return relative.mid(relative.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+HeldLibrary::HeldLibrary(const QString &library)
+    : m_path(library), m_library(std::make_shared<HeldFolder>(open_or_make_library(library)))
+{
+    m_final_path = final_path_of_handle(m_library->native());
+    if (m_final_path.isEmpty())
+        throw QvnError(FailureKind::Unexpected, QDir::toNativeSeparators(library),
+                       QStringLiteral("Cannot tell where the folder %1 really is")
+                           .arg(QDir::toNativeSeparators(library)));
+}
+
+std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, const QString &member,
+                                                      QStringList &made)
+{
+    std::lock_guard lock(m_mutex);
+    // the deepest folder held already, then each one below it
+    QString reached = relative;
+    std::shared_ptr<const HeldFolder> held;
+    while (!reached.isEmpty()) {
+        const auto found = m_folders.constFind(reached);
+        if (found != m_folders.cend()) {
+            held = *found;
+            break;
+        }
+        reached = parent_of(reached);
+    }
+    if (!held)
+        held = m_library;
+    if (m_folders.size() >= MOST_HELD_FOLDERS)
+        m_folders.clear();
+    const QStringView rest = QStringView(relative).mid(reached.isEmpty() ? 0 : reached.size() + 1);
+    for (const QStringView name : rest.split(u'/', Qt::SkipEmptyParts)) {
+        reached = reached.isEmpty() ? name.toString() : reached + u'/' + name.toString();
+        std::error_code error;
+        FolderInside inside = open_folder_inside(*held, name.toString(), true, error);
+        if (inside.link)
+            refuse_link(member, m_path + u'/' + reached);
+        if (error)
+            fail_folder(QStringLiteral("Cannot create folder %1: %2"), m_path + u'/' + relative, error);
+        if (inside.made)
+            made.append(reached);
+        held = std::make_shared<const HeldFolder>(std::move(inside.folder));
+        m_folders.insert(reached, held);
+    }
+    return held;
+}
+
+std::shared_ptr<const HeldFolder> HeldLibrary::open_existing(const QString &relative) const
+{
+    std::shared_ptr<const HeldFolder> held = m_library;
+    for (const QStringView name : QStringView(relative).split(u'/', Qt::SkipEmptyParts)) {
+        std::error_code error;
+        FolderInside inside = open_folder_inside(*held, name.toString(), false, error);
+        if (error || inside.link)
+            return nullptr;
+        held = std::make_shared<const HeldFolder>(std::move(inside.folder));
+    }
+    return held;
+}
+
+void HeldLibrary::remove_stale_temp_files(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString resolved = resolved_path(folder);
+        if (resolved.isEmpty() || !is_same_or_below(resolved, m_final_path))
+            continue;
+        const std::shared_ptr<const HeldFolder> held = open_existing(resolved.mid(m_final_path.size() + 1));
+        if (!held)
+            continue;
+        for (const QString &name : names_inside(*held)) {
+            if (is_temp_name(name))
+                remove_unless_held(*held, name);
+        }
+    }
+}
+
+void HeldLibrary::remove_empty_folders(QStringList made)
+{
+    {
+        // a held folder cannot be removed on Windows
+        std::lock_guard lock(m_mutex);
+        m_folders.clear();
+    }
+    // a folder's path is longer than any of its ancestors'
+    std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &relative : made) {
+        const std::shared_ptr<const HeldFolder> parent = open_existing(parent_of(relative));
+        if (parent)
+            remove_folder_if_empty(*parent, name_of(relative));
+    }
+}
+
+} // namespace qvn

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform_files.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+namespace qvn {
+
+// The library folder, held open for one install, and the folders below it
+// that members are written into, each opened from its parent's handle
+// without following a link or junction. A link met there came after the
+// plan was made: a swap, never written through. Shared by the copy
+// threads.
+class HeldLibrary {
+public:
+    // `library` is absolute and cleaned; it may itself be a link. Throws
+    // QvnError naming it when it cannot be opened.
+    explicit HeldLibrary(const QString &library);
+
+    // Where the library really is, as the system tells it for the held folder.
+    const QString &final_path() const { return m_final_path; }
+
+    // The folder at `relative` ("" is the library), made with its missing
+    // ancestors, whose paths it appends to `made`. Throws QvnError naming
+    // `member` and the link when one stands on the way.
+    std::shared_ptr<const HeldFolder> folder(const QString &relative, const QString &member, QStringList &made);
+
+    // Removes the temporary files that copies which ended without tidying
+    // up left in these folders (absolute, as in the plan); never one that a
+    // running copy still holds. Folders missing or behind a link are left.
+    void remove_stale_temp_files(const QStringList &folders);
+
+    // Removes those of the folders folder() made (`made`) that are empty,
+    // deepest first. Lets go of every held folder but the library first.
+    void remove_empty_folders(QStringList made);
+
+private:
+    // the folder at `relative`, opened afresh, not made; null when missing
+    // or when a link stands on the way
+    std::shared_ptr<const HeldFolder> open_existing(const QString &relative) const;
+
+    QString m_path;
+    QString m_final_path;
+    std::shared_ptr<const HeldFolder> m_library;
+    std::mutex m_mutex;
+    // under m_mutex; bounded
+    QHash<QString, std::shared_ptr<const HeldFolder>> m_folders;
+};
+
+} // namespace qvn

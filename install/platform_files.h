@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <system_error>
+
+namespace qvn {
+
+// An open folder of the system, closed by the destructor: a descriptor on
+// POSIX systems, a HANDLE on Windows. On Windows nobody can rename or
+// delete the folder while it is held.
+class HeldFolder {
+public:
+    HeldFolder() = default;
+    explicit HeldFolder(std::intptr_t native) : m_native(native) {}
+    ~HeldFolder();
+    HeldFolder(HeldFolder &&other) noexcept : m_native(other.m_native) { other.m_native = -1; }
+    HeldFolder &operator=(HeldFolder &&other) noexcept;
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    std::intptr_t native() const { return m_native; }
+
+private:
+    std::intptr_t m_native = -1;
+};
+
+// Opens the library folder itself, following a link there: the user chose
+// it. Sets `error` when it cannot be opened.
+HeldFolder open_library_folder(const QString &path, std::error_code &error);
+
+// What stands at a name inside a held folder, opened without following it.
+struct FolderInside {
+    HeldFolder folder;
+    // a link, junction or other reparse point stands at the name
+    bool link = false;
+    // the folder was missing and has been made
+    bool made = false;
+};
+
+// Opens the folder `name` inside `parent`, making it first when it is
+// missing and `make` says so. Never follows a link or reparse point at
+// `name`: `link` tells that one stands there. Sets `error` when the name
+// is missing and not made, or is neither a folder nor a link, or when
+// the system refuses.
+FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, bool make, std::error_code &error);
+
+// A new file `name` in `folder`, never through a link, held while it is
+// open (a flock on POSIX systems; on Windows others may read it but
+// neither delete nor rename it). Returns a C runtime descriptor; -1 and
+// the reason when it cannot be made, -1 and no reason when a cleanup took
+// it before it was held.
+int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error);
+
+// Closes a descriptor create_held_file gave; the error is the last word on
+// what was written.
+std::error_code close_held_file(int descriptor);
+
+// Deletes the held file `name` in `folder` that `descriptor` has open,
+// then closes it.
+void discard_held_file(int descriptor, const HeldFolder &folder, const QString &name);
+
+// The final path of the file `descriptor` has open (see final_path_of_handle).
+QString final_path_of_file(int descriptor);
+
+// Renames the held file `from` in `folder`, open as `descriptor`, over `to`
+// in the same folder, replacing what stands there in one step while the
+// file stays open. On Windows a file another program holds is tried again
+// for about a second; `read_only` tells that Windows refused because the
+// existing file is read-only.
+void replace_inside(int descriptor, const HeldFolder &folder, const QString &from, const QString &to,
+                    std::error_code &error, bool &read_only);
+
+// The names of the entries in `folder`, without "." and "..".
+QStringList names_inside(const HeldFolder &folder);
+
+// Deletes the file `name` in `folder` unless a running copy holds it, or
+// it is not a plain file.
+void remove_unless_held(const HeldFolder &folder, const QString &name);
+
+// Removes the folder `name` in `parent` when it is empty and not a link.
+void remove_folder_if_empty(const HeldFolder &parent, const QString &name);
+
+} // namespace qvn

@@ -1,0 +1,289 @@
+#include "platform_files.h"
+
+#include "final_path.h"
+#include "long_path.h"
+
+#include <QDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <winternl.h>
+
+#include <string>
+#include <vector>
+
+namespace qvn {
+
+namespace {
+
+constexpr int ATTEMPTS = 10;
+constexpr unsigned long PAUSE_MS = 100;
+constexpr ACCESS_MASK FOLDER_ACCESS = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+// others may read and write in a held folder, but neither rename nor delete it
+constexpr ULONG FOLDER_SHARE = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr ULONG SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE handle_of(const HeldFolder &folder)
+{
+    return reinterpret_cast<HANDLE>(folder.native());
+}
+
+HANDLE handle_of(int descriptor)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+std::error_code status_error(NTSTATUS status)
+{
+    return {static_cast<int>(RtlNtStatusToDosError(status)), std::system_category()};
+}
+
+// An entry relative to an open folder, as NtCreateFile opens it: the name
+// is never looked up by path, and a reparse point at the name is opened
+// itself, not followed.
+class Opened {
+public:
+    Opened(HANDLE folder, const QString &name, ACCESS_MASK access, ULONG share, ULONG disposition, ULONG options)
+    {
+        std::wstring wide = name.toStdWString();
+        UNICODE_STRING object_name;
+        object_name.Buffer = wide.data();
+        object_name.Length = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+        object_name.MaximumLength = object_name.Length;
+        OBJECT_ATTRIBUTES attributes;
+        InitializeObjectAttributes(&attributes, &object_name, OBJ_CASE_INSENSITIVE, folder, nullptr);
+        IO_STATUS_BLOCK io{};
+        m_status = NtCreateFile(&m_handle, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL,
+                                share, disposition,
+                                options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+        if (NT_SUCCESS(m_status))
+            m_created = io.Information == FILE_CREATED;
+        else
+            m_handle = nullptr;
+    }
+    ~Opened()
+    {
+        if (m_handle)
+            CloseHandle(m_handle);
+    }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+
+    bool ok() const { return m_handle != nullptr; }
+    NTSTATUS status() const { return m_status; }
+    bool created() const { return m_created; }
+    HANDLE handle() const { return m_handle; }
+    HANDLE release()
+    {
+        const HANDLE handle = m_handle;
+        m_handle = nullptr;
+        return handle;
+    }
+
+private:
+    HANDLE m_handle = nullptr;
+    NTSTATUS m_status = 0;
+    bool m_created = false;
+};
+
+DWORD attributes_of(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return INVALID_FILE_ATTRIBUTES;
+    return information.dwFileAttributes;
+}
+
+bool is_reparse_point(HANDLE handle)
+{
+    const DWORD attributes = attributes_of(handle);
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// What stands at `name` in `folder`, not followed; INVALID_FILE_ATTRIBUTES
+// when nothing can be opened there.
+DWORD attributes_inside(HANDLE folder, const QString &name)
+{
+    const Opened entry(folder, name, FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN, FILE_OPEN_FOR_BACKUP_INTENT);
+    return entry.ok() ? attributes_of(entry.handle()) : INVALID_FILE_ATTRIBUTES;
+}
+
+bool delete_on_close(HANDLE handle)
+{
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Renames through the handle, relative to the held folder: the file was
+// opened without letting others delete it, which also keeps a rename by
+// name from taking it.
+NTSTATUS rename_inside(HANDLE file, HANDLE folder, const QString &to)
+{
+    const std::wstring name = to.toStdWString();
+    const std::size_t name_bytes = name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFORMATION) + name_bytes);
+    auto *information = reinterpret_cast<FILE_RENAME_INFORMATION *>(buffer.data());
+    information->ReplaceIfExists = TRUE;
+    information->RootDirectory = folder;
+    information->FileNameLength = static_cast<ULONG>(name_bytes);
+    std::copy(name.begin(), name.end(), information->FileName);
+    IO_STATUS_BLOCK io{};
+    return NtSetInformationFile(file, &io, information, static_cast<ULONG>(buffer.size()),
+                                static_cast<FILE_INFORMATION_CLASS>(FileRenameInformation));
+}
+
+} // namespace
+
+HeldFolder::~HeldFolder()
+{
+    if (m_native != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(m_native));
+}
+
+HeldFolder &HeldFolder::operator=(HeldFolder &&other) noexcept
+{
+    if (this != &other) {
+        HeldFolder old(m_native);
+        m_native = other.m_native;
+        other.m_native = -1;
+    }
+    return *this;
+}
+
+HeldFolder open_library_folder(const QString &path, std::error_code &error)
+{
+    error.clear();
+    const HANDLE handle = CreateFileW(system_path(path).c_str(), FOLDER_ACCESS | SYNCHRONIZE, FOLDER_SHARE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = {static_cast<int>(GetLastError()), std::system_category()};
+        return {};
+    }
+    return HeldFolder(reinterpret_cast<std::intptr_t>(handle));
+}
+
+FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, bool make, std::error_code &error)
+{
+    error.clear();
+    FolderInside inside;
+    Opened folder(handle_of(parent), name, FOLDER_ACCESS, FOLDER_SHARE, make ? FILE_OPEN_IF : FILE_OPEN,
+                  FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT);
+    if (!folder.ok()) {
+        const DWORD attributes = attributes_inside(handle_of(parent), name);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            error = status_error(folder.status());
+        else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            inside.link = true;
+        else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            error = std::make_error_code(std::errc::not_a_directory);
+        else
+            error = status_error(folder.status());
+        return inside;
+    }
+    if (is_reparse_point(folder.handle())) {
+        inside.link = true;
+        return inside;
+    }
+    inside.made = folder.created();
+    inside.folder = HeldFolder(reinterpret_cast<std::intptr_t>(folder.release()));
+    return inside;
+}
+
+int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error)
+{
+    error.clear();
+    Opened file(handle_of(folder), name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_CREATE,
+                FILE_NON_DIRECTORY_FILE);
+    if (!file.ok()) {
+        error = status_error(file.status());
+        return -1;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        // the C runtime's table of descriptors is full: it says so in errno
+        error = {errno, std::generic_category()};
+        delete_on_close(file.handle());
+        return -1;
+    }
+    file.release();
+    return descriptor;
+}
+
+std::error_code close_held_file(int descriptor)
+{
+    if (_close(descriptor) == 0)
+        return {};
+    return {errno, std::generic_category()};
+}
+
+void discard_held_file(int descriptor, const HeldFolder &, const QString &)
+{
+    // through the handle: whatever stands at the name now stays
+    delete_on_close(handle_of(descriptor));
+    _close(descriptor);
+}
+
+QString final_path_of_file(int descriptor)
+{
+    return final_path_of_handle(reinterpret_cast<std::intptr_t>(handle_of(descriptor)));
+}
+
+void replace_inside(int descriptor, const HeldFolder &folder, const QString &, const QString &to,
+                    std::error_code &error, bool &read_only)
+{
+    read_only = false;
+    error.clear();
+    // A program holding the old file, or a scanner looking at the new one,
+    // lets go after a moment. Windows refuses to replace a file held open
+    // with "access denied", as it refuses a read-only one, which stays.
+    for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
+        const NTSTATUS status = rename_inside(handle_of(descriptor), handle_of(folder), to);
+        if (NT_SUCCESS(status)) {
+            error.clear();
+            return;
+        }
+        error = status_error(status);
+        const auto code = static_cast<DWORD>(error.value());
+        if (code == ERROR_ACCESS_DENIED) {
+            const DWORD attributes = attributes_inside(handle_of(folder), to);
+            read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+            if (read_only)
+                return;
+        }
+        if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED)
+            return;
+        if (attempt < ATTEMPTS)
+            QThread::msleep(PAUSE_MS);
+    }
+}
+
+QStringList names_inside(const HeldFolder &folder)
+{
+    // only the names come from the path; every removal opens by handle
+    const QString path = final_path_of_handle(folder.native());
+    if (path.isEmpty())
+        return {};
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void remove_unless_held(const HeldFolder &folder, const QString &name)
+{
+    // refused while a running copy holds the file: it shares no deleting
+    const Opened file(handle_of(folder), name, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
+                      FILE_NON_DIRECTORY_FILE);
+    if (file.ok() && !is_reparse_point(file.handle()))
+        delete_on_close(file.handle());
+}
+
+void remove_folder_if_empty(const HeldFolder &parent, const QString &name)
+{
+    // refused for a folder that is not empty
+    const Opened folder(handle_of(parent), name, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
+                        FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT);
+    if (folder.ok() && !is_reparse_point(folder.handle()))
+        delete_on_close(folder.handle());
+}
+
+} // namespace qvn

@@ -1,0 +1,11 @@
+#include "write_seams.h"
+
+namespace qvn {
+
+WriteSeams &write_seams()
+{
+    static WriteSeams seams;
+    return seams;
+}
+
+} // namespace qvn
