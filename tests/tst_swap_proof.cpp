@@ -195,17 +195,6 @@ void tst_SwapProof::folder_swapped_during_copy()
         QVERIFY2(!failure, qPrintable(failure ? failure->technical : QString()));
         return;
     }
-    if (refused.isEmpty()) {
-        QVERIFY2(!failure, qPrintable(failure ? failure->technical : QString()));
-        for (const QByteArray &member : members) {
-            const QString name = QString::fromUtf8(member);
-            const QString written = name.startsWith(swapped + u'/')
-                ? m_library + u'/' + link_to + name.mid(swapped.size())
-                : m_library + u'/' + name;
-            QCOMPARE(content(written), "new " + member);
-        }
-        return;
-    }
     QVERIFY(failure);
     QCOMPARE(failure->kind, FailureKind::LinkOutside);
     QCOMPARE(failure->subject, QString::fromUtf8(refused));
