@@ -42,7 +42,7 @@ void confirm_in_place(const TempFile &temp, const HeldLibrary &library, const QS
 } // namespace
 
 bool copy_member(const PlannedMember &member, MemberData &data, const std::function<bool()> &abandon,
-                 HeldLibrary &library, QStringList &created_folders)
+                 HeldLibrary &library, QStringList &created_folders, ProgressMeter *meter)
 {
     // the plan resolved the links inside the library that lead inside it, so
     // the walk meets no link: one met now came after the plan, a swap
@@ -68,6 +68,8 @@ bool copy_member(const PlannedMember &member, MemberData &data, const std::funct
                 fail_write(member.destination, std::error_code(errno, std::generic_category()), out.errorString());
             done += written;
         }
+        if (meter)
+            meter->add_bytes(static_cast<std::uint64_t>(n));
     }
     if (write_seams().before_rename)
         write_seams().before_rename(member.destination);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copy_progress.h"
 #include "held_library.h"
 #include "install_plan.h"
 #include "member_data.h"
@@ -19,8 +20,8 @@ namespace qvn {
 // answers true between two chunks. Throws QvnError naming the member or
 // the file; the temporary file never outlives the call. Folders it makes
 // are appended to `created_folders` (below the library), also when it
-// fails.
+// fails. Each piece written is counted in `meter`, when there is one.
 bool copy_member(const PlannedMember &member, MemberData &data, const std::function<bool()> &abandon,
-                 HeldLibrary &library, QStringList &created_folders);
+                 HeldLibrary &library, QStringList &created_folders, ProgressMeter *meter);
 
 } // namespace qvn

@@ -44,6 +44,17 @@ ZipArchive open_for_install(const QString &zip_path)
     }
 }
 
+// The uncompressed size of what the plan writes, as the archive declares it.
+std::uint64_t bytes_to_write(const ZipArchive &archive, const InstallPlan &plan)
+{
+    std::uint64_t total = 0;
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (const std::optional<StoredMember> stored = stored_member(archive, plan.index(position)))
+            total += stored->size;
+    }
+    return total;
+}
+
 // Several threads take the members in stored order and read them through
 // the one open archive. Nothing is taken after a failure; a member later
 // than the earliest failure stops between chunks (the one place a cancel
@@ -52,8 +63,10 @@ ZipArchive open_for_install(const QString &zip_path)
 // member it took ends and no thread waits for it in vain.
 class ParallelCopy {
 public:
-    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &library, qsizetype threads)
-        : m_archive(archive), m_plan(plan), m_library(library), m_ended(static_cast<std::size_t>(plan.size()), false),
+    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &library, qsizetype threads,
+                 ProgressMeter *meter)
+        : m_archive(archive), m_plan(plan), m_library(library), m_meter(meter),
+          m_ended(static_cast<std::size_t>(plan.size()), false),
           m_created_folders(static_cast<std::size_t>(threads)), m_end(plan.size())
     {
         // a member refused beforehand is a failure known now: nothing after
@@ -86,7 +99,8 @@ public:
                     // opening the data first refuses encrypted and
                     // unsupported members before any folder or file is made
                     MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
-                    copy_member(member, data, abandon, m_library, created_folders);
+                    if (copy_member(member, data, abandon, m_library, created_folders, m_meter) && m_meter)
+                        m_meter->add_file();
                 }
             } catch (...) {
                 record_failure(position, std::current_exception());
@@ -154,6 +168,7 @@ private:
     SharedArchive m_archive;
     const InstallPlan &m_plan;
     HeldLibrary &m_library;
+    ProgressMeter *m_meter;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
     std::mutex m_mutex;
@@ -171,7 +186,8 @@ private:
 
 } // namespace
 
-InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads)
+InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads,
+                                   const ProgressMeter::Report &report_progress)
 {
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
@@ -189,8 +205,11 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
     HeldLibrary held(library);
     held.remove_stale_temp_files(plan.existing_folders());
 
+    std::optional<ProgressMeter> meter;
+    if (report_progress)
+        meter.emplace(bytes_to_write(archive, plan), plan.size(), report_progress);
     const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
-    ParallelCopy copy(archive, plan, held, count);
+    ParallelCopy copy(archive, plan, held, count, meter ? &*meter : nullptr);
     {
         std::vector<std::jthread> helpers;
         for (qsizetype thread = 1; thread < count; ++thread) {
@@ -204,6 +223,8 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
         copy.work(0);
     }
     copy.finish();
+    if (meter)
+        meter->report_now();
     // a file the archive holds twice is counted once
     InstallReport report{0, 0, plan.left_out()};
     for (qsizetype position = 0; position < plan.size(); ++position) {
@@ -217,11 +238,12 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
     return report;
 }
 
-InstallReport install_from_zip(const QString &zip_path, const QString &target_library)
+InstallReport install_from_zip(const QString &zip_path, const QString &target_library,
+                               const ProgressMeter::Report &report)
 {
     const ZipArchive archive = open_for_install(zip_path);
     check_member_extents(archive);
-    return install_from_archive(archive, target_library, QThread::idealThreadCount());
+    return install_from_archive(archive, target_library, QThread::idealThreadCount(), report);
 }
 
 } // namespace qvn

@@ -51,6 +51,8 @@ public:
     qsizetype size() const { return static_cast<qsizetype>(m_members.size()); }
 
     PlannedMember member(const ZipArchive &archive, qsizetype position) const;
+    // the archive's index of the member at `position`
+    std::uint64_t index(qsizetype position) const { return m_members.at(to_index(position)).index; }
     // The destination of the member at `position`, as a path relative to
     // the library and as an absolute path.
     std::pair<QString, QString> destination(const ZipArchive &archive, qsizetype position) const;

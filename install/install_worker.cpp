@@ -17,7 +17,8 @@ void InstallWorker::run()
 {
     InstallReport report;
     try {
-        report = install_from_zip(m_zip_path, m_target.library_path());
+        report = install_from_zip(m_zip_path, m_target.library_path(),
+                                  [this](const CopyProgress &copied) { emit progress(copied); });
     } catch (const QvnError &failure) {
         emit error(failure.failure());
         return;

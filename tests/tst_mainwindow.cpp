@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -170,6 +171,7 @@ private slots:
     void auto_detect_drops_manual_choice();
     void busy_state();
     void installation_succeeds();
+    void progress_fills_the_bar_and_counts_the_files();
     void installation_fails();
     void drop_during_installation();
     void about_box_is_a_real_message_box();
@@ -632,6 +634,38 @@ void tst_MainWindow::installation_succeeds()
     QVERIFY(y.open(QIODevice::ReadOnly));
     QCOMPARE(y.readAll(), QByteArray("attachment y"));
     QVERIFY(button(*window, "btn_install")->isEnabled());
+}
+
+// A copy of known size fills the bar by bytes, up to full, and counts the
+// files in the status line; the bar is empty again once the outcome shows.
+void tst_MainWindow::progress_fills_the_bar_and_counts_the_files()
+{
+    const InstallTarget lab = writable_library("lab");
+    const QString archive = work->filePath("Implants.zip");
+    QList<ZipMember> members;
+    for (int i = 0; i < 40; ++i)
+        members.append(ZipMember::file("Implants/implant/" + QByteArray::number(i) + ".stl", QByteArray(64 * 1024, 'x')));
+    write_zip(archive, members);
+    open_window({lab});
+    load(archive);
+    QList<int> values;
+    QStringList messages;
+    connect(progress(*window), &QProgressBar::valueChanged, this, [&](int value) {
+        if (progress(*window)->maximum() > 1)
+            values.append(value);
+    });
+    connect(window->statusBar(), &QStatusBar::messageChanged, this,
+            [&](const QString &message) { messages.append(message); });
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QVERIFY(!values.isEmpty());
+    QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+    QCOMPARE(values.last(), 1000);
+    QVERIFY2(messages.contains(QStringLiteral("Installing 40 of 40 files\u2026")), qPrintable(messages.join(u'|')));
+    QCOMPARE(progress(*window)->maximum(), 1);
+    QCOMPARE(progress(*window)->value(), 0);
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
 }
 
 void tst_MainWindow::installation_fails()
