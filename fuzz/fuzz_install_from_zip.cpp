@@ -157,7 +157,7 @@ void check_contents(bool finished)
     }
     QHash<QString, QList<std::optional<QByteArray>>> planned;
     for (qsizetype position = 0; position < plan.size(); ++position) {
-        const PlannedMember member = planned_member(*archive, plan, position);
+        const PlannedMember member = plan.member(*archive, position);
         planned[member.destination].append(reference_content(*archive, member.index));
     }
     for (auto it = planned.cbegin(); it != planned.cend(); ++it) {
