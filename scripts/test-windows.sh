@@ -13,4 +13,6 @@ export WINEPREFIX WINEDEBUG=-all PATH=$PATH:/usr/lib/wine
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wine64 wineboot -i >/dev/null 2>&1
 
-ctest --preset windows-mingw -j"$(nproc)"
+# one at a time: two test processes that install at once in one prefix can
+# both hang in Wine 8's process exit after their last test has passed
+ctest --preset windows-mingw -j1
