@@ -28,11 +28,10 @@ void ProgressMeter::report_now()
         m_report(snapshot());
 }
 
-// Of the threads that find a report due, the one that moves the next time
-// on sends it.
+// Checked only by the meter's own thread.
 void ProgressMeter::report_when_due()
 {
-    if (!m_report)
+    if (!m_report || std::this_thread::get_id() != m_owner)
         return;
     const qint64 now = m_clock.elapsed();
     qint64 due = m_next_report_ms.load(std::memory_order_relaxed);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 namespace qvn {
 
@@ -22,7 +23,10 @@ struct CopyProgress {
 
 // Adds up what the copy's threads have written and passes a snapshot on at
 // most every REPORT_INTERVAL_MS, so that a copy of many small files does not
-// flood the window with updates. Every call may come from any copy thread.
+// flood the window with updates. Every call may come from any copy thread;
+// snapshots are passed on only from the thread that made the meter, so that
+// the copy's own threads never call into Qt (Wine leaves a process whose
+// standard-library threads sent Qt signals hanging at its exit).
 class ProgressMeter {
 public:
     static constexpr qint64 REPORT_INTERVAL_MS = 100;
@@ -42,6 +46,7 @@ private:
     const std::uint64_t m_bytes_total;
     const qsizetype m_files_total;
     const Report m_report;
+    const std::thread::id m_owner = std::this_thread::get_id();
     QElapsedTimer m_clock;
     std::atomic<std::uint64_t> m_bytes_done = 0;
     std::atomic<qsizetype> m_files_done = 0;

@@ -13,7 +13,7 @@ export QVN_WINDOWS_DEPS
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 . scripts/compiler-cache.sh
-cmake --preset windows-mingw -DQVN_WERROR="$werror" "${launcher[@]}" >/dev/null
+cmake --preset windows-mingw -DQVN_WERROR="$werror" -DQVN_WINE="$PWD/scripts/windows/wine-test.sh" "${launcher[@]}" >/dev/null
 cmake --build --preset windows-mingw -j"$(nproc)"
 
 rm -rf dist
