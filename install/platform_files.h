@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 namespace qvn {
 
@@ -17,7 +18,12 @@ public:
     explicit HeldFolder(std::intptr_t native) : m_native(native) {}
     ~HeldFolder();
     HeldFolder(HeldFolder &&other) noexcept : m_native(other.m_native) { other.m_native = -1; }
-    HeldFolder &operator=(HeldFolder &&other) noexcept;
+    // the folder held before goes with `other`, which closes it
+    HeldFolder &operator=(HeldFolder &&other) noexcept
+    {
+        std::swap(m_native, other.m_native);
+        return *this;
+    }
     HeldFolder(const HeldFolder &) = delete;
     HeldFolder &operator=(const HeldFolder &) = delete;
 

@@ -50,16 +50,6 @@ HeldFolder::~HeldFolder()
         close(static_cast<int>(m_native));
 }
 
-HeldFolder &HeldFolder::operator=(HeldFolder &&other) noexcept
-{
-    if (this != &other) {
-        HeldFolder old(m_native);
-        m_native = other.m_native;
-        other.m_native = -1;
-    }
-    return *this;
-}
-
 HeldFolder open_library_folder(const QString &path, std::error_code &error)
 {
     error.clear();

@@ -142,16 +142,6 @@ HeldFolder::~HeldFolder()
         CloseHandle(reinterpret_cast<HANDLE>(m_native));
 }
 
-HeldFolder &HeldFolder::operator=(HeldFolder &&other) noexcept
-{
-    if (this != &other) {
-        HeldFolder old(m_native);
-        m_native = other.m_native;
-        other.m_native = -1;
-    }
-    return *this;
-}
-
 HeldFolder open_library_folder(const QString &path, std::error_code &error)
 {
     error.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform_files.h"
+#include "reserved_names.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@ namespace qvn {
 
 // Temporary files are named TEMP_NAME_PREFIX, 16 hex digits,
 // TEMP_NAME_SUFFIX, so leftovers can be recognised.
-inline const QString TEMP_NAME_PREFIX = QStringLiteral(".qvn-");
+inline const QString TEMP_NAME_PREFIX = RESERVED_NAME_PREFIX.toString();
 inline const QString TEMP_NAME_SUFFIX = QStringLiteral(".part");
 
 // A name for a new temporary file.
