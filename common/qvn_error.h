@@ -33,6 +33,8 @@ enum class FailureKind {
     // members share their bytes: the archive is damaged, or a bomb built to
     // write the same data many times over
     OverlappingMembers,
+    // the user stopped the install before it changed the library
+    Cancelled,
     Unexpected,
 };
 

@@ -28,6 +28,15 @@ void ProgressMeter::report_now()
         m_report(snapshot());
 }
 
+void ProgressMeter::report_finishing()
+{
+    if (!m_report)
+        return;
+    CopyProgress finishing = snapshot();
+    finishing.finishing = true;
+    m_report(finishing);
+}
+
 // Checked only by the meter's own thread.
 void ProgressMeter::report_when_due()
 {
@@ -43,7 +52,7 @@ void ProgressMeter::report_when_due()
 CopyProgress ProgressMeter::snapshot() const
 {
     return {m_bytes_done.load(std::memory_order_relaxed), m_bytes_total, m_files_done.load(std::memory_order_relaxed),
-            m_files_total};
+            m_files_total, false};
 }
 
 } // namespace qvn

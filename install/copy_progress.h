@@ -17,6 +17,8 @@ struct CopyProgress {
     std::uint64_t bytes_total = 0;
     qsizetype files_done = 0;
     qsizetype files_total = 0;
+    // every member is staged: the files are being put in place
+    bool finishing = false;
 
     friend bool operator==(const CopyProgress &, const CopyProgress &) = default;
 };
@@ -38,6 +40,8 @@ public:
     void add_file();
     // The last snapshot, passed on whatever the interval.
     void report_now();
+    // Every member is staged: says so once, whatever the interval.
+    void report_finishing();
 
 private:
     void report_when_due();

@@ -55,6 +55,11 @@ std::uint64_t bytes_to_write(const ZipArchive &archive, const InstallPlan &plan)
     return total;
 }
 
+QvnError cancelled()
+{
+    return QvnError(FailureKind::Cancelled, {}, QStringLiteral("The install was cancelled"));
+}
+
 // Several threads take the members in stored order and read them through
 // the one open archive. Nothing is taken after a failure; a member later
 // than the earliest failure stops between chunks (the one place a cancel
@@ -64,8 +69,8 @@ std::uint64_t bytes_to_write(const ZipArchive &archive, const InstallPlan &plan)
 class ParallelCopy {
 public:
     ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &library, qsizetype threads,
-                 ProgressMeter *meter)
-        : m_archive(archive), m_plan(plan), m_library(library), m_meter(meter),
+                 ProgressMeter *meter, const std::atomic<bool> *cancel)
+        : m_archive(archive), m_plan(plan), m_library(library), m_meter(meter), m_cancel(cancel),
           m_ended(static_cast<std::size_t>(plan.size()), false),
           m_created_folders(static_cast<std::size_t>(threads)), m_end(plan.size())
     {
@@ -81,12 +86,16 @@ public:
         std::unique_ptr<char[]> buffer;
         std::optional<WholeInflater> inflater;
         for (;;) {
-            if (m_earliest_failure.load() != NO_FAILURE)
+            if (m_earliest_failure.load() != NO_FAILURE || cancel_asked())
                 break;
             const qsizetype position = m_next.fetch_add(1);
             if (position >= m_end)
                 break;
-            const auto abandon = [this, position] { return m_earliest_failure.load() < position; };
+            const auto abandon = [this, position] {
+                if (cancel_asked())
+                    record_failure(-1, std::make_exception_ptr(cancelled()));
+                return m_earliest_failure.load() < position;
+            };
             try {
                 if (!buffer) {
                     buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
@@ -113,6 +122,8 @@ public:
     // made that stayed empty, and throws the earliest failure.
     void finish()
     {
+        if (cancel_asked())
+            record_failure(-1, std::make_exception_ptr(cancelled()));
         const qsizetype position = m_earliest_failure.load();
         if (position == NO_FAILURE)
             return;
@@ -127,13 +138,15 @@ public:
         } catch (const std::exception &failure) {
             throw QvnError(FailureKind::Unexpected, {}, QString::fromLocal8Bit(failure.what()));
         } catch (...) {
-            const QString name = m_plan.member(m_archive.archive(), position).name;
+            const QString name = position < 0 ? QString() : m_plan.member(m_archive.archive(), position).name;
             throw QvnError(FailureKind::Unexpected, name,
                            name + QStringLiteral(": the copy stopped on an unexpected failure"));
         }
     }
 
 private:
+    bool cancel_asked() const { return m_cancel && m_cancel->load(); }
+
     // False when an earlier member failed while this one waited.
     bool wait_for_earlier(qsizetype position)
     {
@@ -169,6 +182,7 @@ private:
     const InstallPlan &m_plan;
     HeldLibrary &m_library;
     ProgressMeter *m_meter;
+    const std::atomic<bool> *m_cancel;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
     std::mutex m_mutex;
@@ -187,7 +201,7 @@ private:
 } // namespace
 
 InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads,
-                                   const ProgressMeter::Report &report_progress)
+                                   const InstallOptions &options)
 {
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
@@ -206,10 +220,10 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
     held.remove_stale_temp_files(plan.existing_folders());
 
     std::optional<ProgressMeter> meter;
-    if (report_progress)
-        meter.emplace(bytes_to_write(archive, plan), plan.size(), report_progress);
+    if (options.report)
+        meter.emplace(bytes_to_write(archive, plan), plan.size(), options.report);
     const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
-    ParallelCopy copy(archive, plan, held, count, meter ? &*meter : nullptr);
+    ParallelCopy copy(archive, plan, held, count, meter ? &*meter : nullptr, options.cancel);
     {
         std::vector<std::jthread> helpers;
         for (qsizetype thread = 1; thread < count; ++thread) {
@@ -239,11 +253,11 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
 }
 
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library,
-                               const ProgressMeter::Report &report)
+                               const InstallOptions &options)
 {
     const ZipArchive archive = open_for_install(zip_path);
     check_member_extents(archive);
-    return install_from_archive(archive, target_library, QThread::idealThreadCount(), report);
+    return install_from_archive(archive, target_library, QThread::idealThreadCount(), options);
 }
 
 } // namespace qvn

@@ -6,22 +6,36 @@
 
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+
 namespace qvn {
+
+// What the caller gives an install beside the archive and the library.
+struct InstallOptions {
+    // how far the copy is, about ten times a second and once at the end,
+    // from the thread that runs the install
+    ProgressMeter::Report report;
+    // set from any thread to stop the install; honoured until the library
+    // starts to change, after which the install runs to its end
+    const std::atomic<bool> *cancel = nullptr;
+    // when set, receives the time spent making the staged files durable
+    std::chrono::nanoseconds *flush_time = nullptr;
+};
 
 // Copies every file of the archive below its root prefix into target_library,
 // replacing files of the same name, as plan_install plans it; members whose
 // names cannot be installed are left out and listed in the report with
 // their reasons. Throws QvnError on the first failure, and when
-// no file of the archive can be installed (then nothing is written). How far
-// the copy is goes to `report`, from the copy's threads, about ten times a
-// second and once more at the end.
+// no file of the archive can be installed (then nothing is written). A
+// cancel ends it with FailureKind::Cancelled.
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library,
-                               const ProgressMeter::Report &report = {});
+                               const InstallOptions &options = {});
 
 // The same copy from an archive the caller opened, on `threads` threads that
 // all read through it: install_from_zip opens the archive once and passes
 // the machine's thread count.
 InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads,
-                                   const ProgressMeter::Report &report = {});
+                                   const InstallOptions &options = {});
 
 } // namespace qvn

@@ -37,6 +37,11 @@ struct InstallReport {
     qsizetype replaced = 0;
     // the file members not installed, in stored order
     QList<LeftOutMember> left_out;
+    // files that already held exactly the member's content, left alone
+    qsizetype unchanged = 0;
+    // an install into this library that had been interrupted was undone
+    // before this one ran
+    bool undone_first = false;
 
     friend bool operator==(const InstallReport &, const InstallReport &) = default;
 };

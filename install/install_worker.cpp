@@ -17,8 +17,9 @@ void InstallWorker::run()
 {
     InstallReport report;
     try {
-        report = install_from_zip(m_zip_path, m_target.library_path(),
-                                  [this](const CopyProgress &copied) { emit progress(copied); });
+        InstallOptions options;
+        options.report = [this](const CopyProgress &copied) { emit progress(copied); };
+        report = install_from_zip(m_zip_path, m_target.library_path(), options);
     } catch (const QvnError &failure) {
         emit error(failure.failure());
         return;

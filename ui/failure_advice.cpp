@@ -32,6 +32,7 @@ QString failure_advice(FailureKind kind, const QStringList &holding_programs)
     case FailureKind::NameRefused:
     case FailureKind::LinkOutside:
     case FailureKind::NothingToInstall:
+    case FailureKind::Cancelled:
     case FailureKind::Unexpected:
         break;
     }
