@@ -71,6 +71,8 @@ bool copy_member(const PlannedMember &member, MemberData &data, const std::funct
         if (meter)
             meter->add_bytes(static_cast<std::uint64_t>(n));
     }
+    if (write_seams().member_staged)
+        write_seams().member_staged(member.destination);
     if (write_seams().before_rename)
         write_seams().before_rename(member.destination);
     confirm_in_place(temp, library, relative_folder, member);

@@ -10,6 +10,9 @@ namespace qvn {
 // system would tell. Set before an install starts and cleared after it;
 // both are empty outside tests.
 struct WriteSeams {
+    // called with a member's destination once its content is written in
+    // full beside it, before the library changes
+    std::function<void(const QString &destination)> member_staged;
     // called with a member's destination right before its temporary file
     // is renamed over it
     std::function<void(const QString &destination)> before_rename;
