@@ -14,6 +14,8 @@ FailureKind system_category_kind(int code, FailureKind (*)(int))
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
         return FailureKind::InUse;
+    case ERROR_FILE_READ_ONLY:
+        return FailureKind::ReadOnlyFile;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return FailureKind::DiskFull;

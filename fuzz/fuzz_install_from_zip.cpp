@@ -9,7 +9,7 @@
 #include "install_from_zip.h"
 #include "install_plan.h"
 #include "qvn_error.h"
-#include "replace_file.h"
+#include "temp_names.h"
 #include "scratch_folder.h"
 #include "zip_archive.h"
 

@@ -3,7 +3,7 @@
 #include "file_entry.h"
 #include "final_path.h"
 #include "qvn_error.h"
-#include "replace_file.h"
+#include "temp_names.h"
 #include "system_failure.h"
 
 #include <QDir>
@@ -67,8 +67,7 @@ HeldLibrary::HeldLibrary(const QString &library)
                            .arg(QDir::toNativeSeparators(library)));
 }
 
-std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, const QString &member,
-                                                      QStringList &made)
+std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, const QString &member)
 {
     std::lock_guard lock(m_mutex);
     // the deepest folder held already, then each one below it
@@ -95,15 +94,13 @@ std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, c
             refuse_link(member, m_path + u'/' + reached);
         if (error)
             fail_folder(QStringLiteral("Cannot create folder %1: %2"), m_path + u'/' + relative, error);
-        if (inside.made)
-            made.append(reached);
         held = std::make_shared<const HeldFolder>(std::move(inside.folder));
         m_folders.insert(reached, held);
     }
     return held;
 }
 
-std::shared_ptr<const HeldFolder> HeldLibrary::open_existing(const QString &relative) const
+std::shared_ptr<const HeldFolder> HeldLibrary::existing_folder(const QString &relative) const
 {
     std::shared_ptr<const HeldFolder> held = m_library;
     for (const QStringView name : QStringView(relative).split(u'/', Qt::SkipEmptyParts)) {
@@ -122,12 +119,26 @@ void HeldLibrary::remove_stale_temp_files(const QStringList &folders)
         const QString resolved = resolved_path(folder);
         if (resolved.isEmpty() || !is_same_or_below(resolved, m_final_path))
             continue;
-        const std::shared_ptr<const HeldFolder> held = open_existing(resolved.mid(m_final_path.size() + 1));
+        const std::shared_ptr<const HeldFolder> held = existing_folder(resolved.mid(m_final_path.size() + 1));
         if (!held)
             continue;
         for (const QString &name : names_inside(*held)) {
             if (is_temp_name(name))
                 remove_unless_held(*held, name);
+        }
+    }
+}
+
+void HeldLibrary::remove_staged_files(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    const QString prefix = TEMP_NAME_PREFIX + id + u'-';
+    QList<std::shared_ptr<const HeldFolder>> held = m_folders.values();
+    held.append(m_library);
+    for (const std::shared_ptr<const HeldFolder> &folder : held) {
+        for (const QString &name : names_inside(*folder)) {
+            if (name.startsWith(prefix) && name.endsWith(TEMP_NAME_SUFFIX))
+                delete_inside(*folder, name);
         }
     }
 }
@@ -142,7 +153,7 @@ void HeldLibrary::remove_empty_folders(QStringList made)
     // a folder's path is longer than any of its ancestors'
     std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &relative : made) {
-        const std::shared_ptr<const HeldFolder> parent = open_existing(parent_of(relative));
+        const std::shared_ptr<const HeldFolder> parent = existing_folder(parent_of(relative));
         if (parent)
             remove_folder_if_empty(*parent, name_of(relative));
     }

@@ -24,26 +24,34 @@ public:
 
     // Where the library really is, as the system tells it for the held folder.
     const QString &final_path() const { return m_final_path; }
+    // The library's path as given.
+    const QString &path() const { return m_path; }
+    // The library folder itself.
+    const HeldFolder &root() const { return *m_library; }
+
+    // The folder at `relative` ("" is the library), opened afresh, not
+    // made; null when missing or when a link stands on the way.
+    std::shared_ptr<const HeldFolder> existing_folder(const QString &relative) const;
 
     // The folder at `relative` ("" is the library), made with its missing
-    // ancestors, whose paths it appends to `made`. Throws QvnError naming
-    // `member` and the link when one stands on the way.
-    std::shared_ptr<const HeldFolder> folder(const QString &relative, const QString &member, QStringList &made);
+    // ancestors. Throws QvnError naming `member` and the link when one
+    // stands on the way.
+    std::shared_ptr<const HeldFolder> folder(const QString &relative, const QString &member);
 
     // Removes the temporary files that copies which ended without tidying
     // up left in these folders (absolute, as in the plan); never one that a
     // running copy still holds. Folders missing or behind a link are left.
     void remove_stale_temp_files(const QStringList &folders);
 
+    // Deletes the staged files of the install `id` in the folders held now,
+    // wherever they were moved meanwhile: files of ours, never left behind.
+    void remove_staged_files(const QString &id);
+
     // Removes those of the folders folder() made (`made`) that are empty,
     // deepest first. Lets go of every held folder but the library first.
     void remove_empty_folders(QStringList made);
 
 private:
-    // the folder at `relative`, opened afresh, not made; null when missing
-    // or when a link stands on the way
-    std::shared_ptr<const HeldFolder> open_existing(const QString &relative) const;
-
     QString m_path;
     QString m_final_path;
     std::shared_ptr<const HeldFolder> m_library;

@@ -1,12 +1,16 @@
 #include "install_from_zip.h"
 
-#include "copy_member.h"
+#include "commit_staged.h"
 #include "held_library.h"
+#include "journal.h"
 #include "install_outcome_text.h"
 #include "install_plan.h"
 #include "member_data.h"
 #include "member_extents.h"
+#include "preflight.h"
 #include "qvn_error.h"
+#include "same_content.h"
+#include "stage_member.h"
 #include "whole_inflater.h"
 
 #include <QDir>
@@ -68,11 +72,11 @@ QvnError cancelled()
 // member it took ends and no thread waits for it in vain.
 class ParallelCopy {
 public:
-    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &library, qsizetype threads,
+    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &library, const QString &id,
                  ProgressMeter *meter, const std::atomic<bool> *cancel)
-        : m_archive(archive), m_plan(plan), m_library(library), m_meter(meter), m_cancel(cancel),
+        : m_archive(archive), m_plan(plan), m_library(library), m_id(id), m_meter(meter), m_cancel(cancel),
           m_ended(static_cast<std::size_t>(plan.size()), false),
-          m_created_folders(static_cast<std::size_t>(threads)), m_end(plan.size())
+          m_unchanged(static_cast<std::size_t>(plan.size()), 0), m_end(plan.size())
     {
         // a member refused beforehand is a failure known now: nothing after
         // it is taken, as member by member nothing after it would be written
@@ -80,9 +84,8 @@ public:
             m_end = plan.refused()->position + 1;
     }
 
-    void work(qsizetype thread) noexcept
+    void work() noexcept
     {
-        QStringList &created_folders = m_created_folders.at(static_cast<std::size_t>(thread));
         std::unique_ptr<char[]> buffer;
         std::optional<WholeInflater> inflater;
         for (;;) {
@@ -105,11 +108,16 @@ public:
                     if (m_plan.refused() && m_plan.refused()->position == position)
                         throw QvnError(m_plan.refused()->failure);
                     const PlannedMember member = m_plan.member(m_archive.archive(), position);
-                    // opening the data first refuses encrypted and
-                    // unsupported members before any folder or file is made
-                    MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
-                    if (copy_member(member, data, abandon, m_library, created_folders, m_meter) && m_meter)
-                        m_meter->add_file();
+                    if (left_alone(position, member, buffer.get())) {
+                        m_unchanged.at(static_cast<std::size_t>(position)) = 1;
+                    } else {
+                        // opening the data first refuses encrypted and
+                        // unsupported members before any folder or file is made
+                        MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
+                        if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter)
+                            && m_meter)
+                            m_meter->add_file();
+                    }
                 }
             } catch (...) {
                 record_failure(position, std::current_exception());
@@ -118,8 +126,7 @@ public:
         }
     }
 
-    // Once every thread has ended: a failed copy takes away the folders it
-    // made that stayed empty, and throws the earliest failure.
+    // Once every thread has ended: throws the earliest failure.
     void finish()
     {
         if (cancel_asked())
@@ -127,10 +134,6 @@ public:
         const qsizetype position = m_earliest_failure.load();
         if (position == NO_FAILURE)
             return;
-        QStringList created;
-        for (const QStringList &folders : m_created_folders)
-            created.append(folders);
-        m_library.remove_empty_folders(created);
         try {
             std::rethrow_exception(m_failure);
         } catch (const QvnError &) {
@@ -144,8 +147,34 @@ public:
         }
     }
 
+    // which members found their content in place already
+    const std::vector<std::uint8_t> &unchanged() const { return m_unchanged; }
+
 private:
     bool cancel_asked() const { return m_cancel && m_cancel->load(); }
+
+    // A file that holds the member's content already is left alone, unless
+    // an earlier member may write it too: then the later one must win.
+    bool left_alone(qsizetype position, const PlannedMember &member, char *buffer)
+    {
+        if (!m_plan.replaces(position) || m_plan.wait_through(position) >= 0)
+            return false;
+        std::optional<StoredMember> stored;
+        {
+            std::lock_guard turn(m_archive.libzip_turn());
+            stored = stored_member(m_archive.archive(), member.index);
+        }
+        const qsizetype slash = member.relative.lastIndexOf(u'/');
+        if (!stored
+            || !holds_same_content(*m_library.folder(slash < 0 ? QString() : member.relative.left(slash), member.name),
+                                   member.relative.mid(slash + 1), stored->size, stored->crc, buffer, CHUNK_SIZE))
+            return false;
+        if (m_meter) {
+            m_meter->add_bytes(stored->size);
+            m_meter->add_file();
+        }
+        return true;
+    }
 
     // False when an earlier member failed while this one waited.
     bool wait_for_earlier(qsizetype position)
@@ -181,6 +210,7 @@ private:
     SharedArchive m_archive;
     const InstallPlan &m_plan;
     HeldLibrary &m_library;
+    const QString m_id;
     ProgressMeter *m_meter;
     const std::atomic<bool> *m_cancel;
     std::atomic<qsizetype> m_next = 0;
@@ -192,11 +222,79 @@ private:
     qsizetype m_ended_before = 0;
     // the earliest failure, written under m_mutex
     std::exception_ptr m_failure;
-    // one list per thread, each written only by its thread
-    std::vector<QStringList> m_created_folders;
+    // each written only by the thread that took its member
+    std::vector<std::uint8_t> m_unchanged;
     // the plan positions taken are those before this one
     qsizetype m_end;
 };
+
+} // namespace
+
+namespace {
+
+// Stages every member on `threads` threads, then commits; a failure or a
+// cancel while staging, or a failure while committing, is undone from the
+// journal before it is thrown.
+InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &held,
+                               Journal &journal, int threads, const InstallOptions &options)
+{
+    check_before_writing(archive, plan, held);
+    held.remove_stale_temp_files(plan.existing_folders());
+    journal.begin(plan.missing_folders(), plan.written_folders());
+
+    std::optional<ProgressMeter> meter;
+    if (options.report)
+        meter.emplace(bytes_to_write(archive, plan), plan.size(), options.report);
+    ParallelCopy copy(archive, plan, held, journal.id(), meter ? &*meter : nullptr, options.cancel);
+    try {
+        const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
+        {
+            std::vector<std::jthread> helpers;
+            for (qsizetype thread = 1; thread < count; ++thread) {
+                try {
+                    helpers.emplace_back([&copy] { copy.work(); });
+                } catch (const std::system_error &) {
+                    // fewer threads copy the same members
+                    break;
+                }
+            }
+            copy.work();
+        }
+        copy.finish();
+        if (meter)
+            meter->report_finishing();
+        for (qsizetype position = 0; position < plan.size(); ++position) {
+            if (!copy.unchanged().at(static_cast<std::size_t>(position)))
+                journal.record_put(position, plan.destination(archive, position).first);
+        }
+        const std::chrono::nanoseconds flushed = journal.seal();
+        if (options.flush_time)
+            *options.flush_time = flushed;
+        // from here on the library changes: a cancel no longer stops it
+        const std::vector<qsizetype> moved_aside = commit_staged(archive, plan, copy.unchanged(), held, journal.id());
+        journal.record_done();
+        if (!delete_moved_aside(archive, plan, moved_aside, held, journal.id()))
+            journal.keep_for_next();
+    } catch (...) {
+        journal.roll_back();
+        throw;
+    }
+    if (meter)
+        meter->report_now();
+    // a file the archive holds twice is counted once
+    InstallReport report{0, 0, plan.left_out()};
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (plan.writes_again(position))
+            continue;
+        if (copy.unchanged().at(static_cast<std::size_t>(position)))
+            ++report.unchanged;
+        else if (plan.replaces(position))
+            ++report.replaced;
+        else
+            ++report.written;
+    }
+    return report;
+}
 
 } // namespace
 
@@ -211,44 +309,22 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
         throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
                        nothing_to_install_text(archive.path(), 0, {}));
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    const InstallPlan plan = plan_install(archive, library);
+    const auto nothing_to_install = [&](const InstallPlan &plan) {
+        return QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
+                        nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
+                                                plan.left_out()));
+    };
+    InstallPlan plan = plan_install(archive, library);
     if (plan.size() == 0)
-        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
-                       nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
-                                               plan.left_out()));
+        throw nothing_to_install(plan);
     HeldLibrary held(library);
-    held.remove_stale_temp_files(plan.existing_folders());
-
-    std::optional<ProgressMeter> meter;
-    if (options.report)
-        meter.emplace(bytes_to_write(archive, plan), plan.size(), options.report);
-    const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
-    ParallelCopy copy(archive, plan, held, count, meter ? &*meter : nullptr, options.cancel);
-    {
-        std::vector<std::jthread> helpers;
-        for (qsizetype thread = 1; thread < count; ++thread) {
-            try {
-                helpers.emplace_back([&copy, thread] { copy.work(thread); });
-            } catch (const std::system_error &) {
-                // fewer threads copy the same members
-                break;
-            }
-        }
-        copy.work(0);
-    }
-    copy.finish();
-    if (meter)
-        meter->report_now();
-    // a file the archive holds twice is counted once
-    InstallReport report{0, 0, plan.left_out()};
-    for (qsizetype position = 0; position < plan.size(); ++position) {
-        if (plan.writes_again(position))
-            continue;
-        if (plan.replaces(position))
-            ++report.replaced;
-        else
-            ++report.written;
-    }
+    Journal journal(held, options.cancel);
+    const bool undone_first = journal.recover();
+    // what the interrupted install left was planned around: plan again
+    if (undone_first)
+        plan = plan_install(archive, library);
+    InstallReport report = stage_and_commit(archive, plan, held, journal, threads, options);
+    report.undone_first = undone_first;
     return report;
 }
 

@@ -8,6 +8,7 @@
 #include "safe_relative_path.h"
 #include "write_order.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -212,6 +213,37 @@ qsizetype InstallPlan::wait_through(qsizetype position) const
     const auto found = std::lower_bound(m_waits.cbegin(), m_waits.cend(), position,
                                         [](const auto &wait, qsizetype p) { return wait.first < p; });
     return found != m_waits.cend() && found->first == position ? found->second : -1;
+}
+
+QStringList InstallPlan::written_folders() const
+{
+    QStringList folders;
+    folders.reserve(static_cast<qsizetype>(m_folders.size()));
+    for (const Folder &folder : m_folders)
+        folders.append(folder.relative);
+    return folders;
+}
+
+QStringList InstallPlan::missing_folders() const
+{
+    QSet<QString> known;
+    for (const Folder &folder : m_folders) {
+        if (folder.exists)
+            known.insert(folder.relative);
+    }
+    QStringList missing;
+    for (const Folder &folder : m_folders) {
+        QStringList chain;
+        for (QString relative = folder.relative; !relative.isEmpty() && !known.contains(relative);
+             relative = relative.left(std::max<qsizetype>(relative.lastIndexOf(u'/'), 0))) {
+            known.insert(relative);
+            if (QFileInfo(joined(m_library, relative)).isDir())
+                break;
+            chain.prepend(relative);
+        }
+        missing.append(chain);
+    }
+    return missing;
 }
 
 QStringList InstallPlan::existing_folders() const

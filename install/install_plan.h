@@ -72,6 +72,13 @@ public:
     // Absolute paths of the folders, existing when planning, that members
     // are written into.
     QStringList existing_folders() const;
+    // The folders members are written into, below the library ("" is the
+    // library itself).
+    QStringList written_folders() const;
+    // The folders the copy will make, below the library, parents first:
+    // those written into that were missing when planning, and their
+    // missing parents.
+    QStringList missing_folders() const;
 
 private:
     friend class PlanBuilder;

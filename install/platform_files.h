@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -71,14 +72,6 @@ void discard_held_file(int descriptor, const HeldFolder &folder, const QString &
 // The final path of the file `descriptor` has open (see final_path_of_handle).
 QString final_path_of_file(int descriptor);
 
-// Renames the held file `from` in `folder`, open as `descriptor`, over `to`
-// in the same folder, replacing what stands there in one step while the
-// file stays open. On Windows a file another program holds is tried again
-// for about a second; `read_only` tells that Windows refused because the
-// existing file is read-only.
-void replace_inside(int descriptor, const HeldFolder &folder, const QString &from, const QString &to,
-                    std::error_code &error, bool &read_only);
-
 // The names of the entries in `folder`, without "." and "..".
 QStringList names_inside(const HeldFolder &folder);
 
@@ -88,5 +81,47 @@ void remove_unless_held(const HeldFolder &folder, const QString &name);
 
 // Removes the folder `name` in `parent` when it is empty and not a link.
 void remove_folder_if_empty(const HeldFolder &parent, const QString &name);
+
+// Opens the file `name` in `folder` for reading, never through a link.
+// Returns a C runtime descriptor, or -1 when it cannot.
+int open_file_inside(const HeldFolder &folder, const QString &name);
+
+// Asks the system to start writing the file's data out to the disk, and
+// returns at once: the one flush before the commit then finds little left.
+void start_write_out(int descriptor);
+
+// Moves the file (or link) `from` in `folder` to the name `to` there, which
+// must be free; a folder at `from` is refused. On Windows a file another
+// program holds is tried again for about a second. The system's error when
+// it cannot, a "not found" one when nothing stands at `from`.
+std::error_code move_inside(const HeldFolder &folder, const QString &from, const QString &to);
+
+// The same, replacing whatever file stands at `to`.
+std::error_code move_over_inside(const HeldFolder &folder, const QString &from, const QString &to);
+
+// Deletes the file or link `name` in `folder`; never a folder.
+std::error_code delete_inside(const HeldFolder &folder, const QString &name);
+
+// Opens, making it when missing, the file `name` in `folder` for reading
+// and writing, held by this process alone until closed (an exclusive flock
+// on POSIX systems, no sharing on Windows); a process killed lets go of it.
+// Returns a C runtime descriptor; -1 with `busy` when another process holds
+// it, -1 with `error` when it cannot be opened.
+int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error);
+
+// Deletes the owned file `name` in `folder`, open as `descriptor`, then
+// closes it.
+void delete_owned_file(int descriptor, const HeldFolder &folder, const QString &name);
+
+// Makes the file's written data durable.
+std::error_code flush_file(int descriptor);
+
+// Makes everything written to the file system holding the file durable,
+// data and names: one flush for a whole copy.
+std::error_code flush_file_system(int descriptor);
+
+// The bytes this process may still write on the file system holding
+// `folder`; nothing when the system cannot tell.
+std::optional<std::uint64_t> free_space(const HeldFolder &folder);
 
 } // namespace qvn

@@ -9,8 +9,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qvn {
@@ -40,6 +42,22 @@ bool names_file(int folder, const QByteArray &name, int descriptor)
     struct stat named {};
     return fstat(descriptor, &held) == 0 && fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+std::error_code rename_without_replacing(int folder, const QByteArray &from, const QByteArray &to)
+{
+    if (renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    // a file system that cannot promise it: the names are ours, a free one
+    // stays free while the library is held by this install
+    if (errno != EINVAL && errno != ENOSYS)
+        return last_error();
+    struct stat entry {};
+    if (fstatat(folder, to.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        return std::make_error_code(std::errc::file_exists);
+    if (renameat(folder, from.constData(), folder, to.constData()) != 0)
+        return last_error();
+    return {};
 }
 
 } // namespace
@@ -120,18 +138,6 @@ QString final_path_of_file(int descriptor)
     return final_path_of_handle(descriptor);
 }
 
-void replace_inside(int, const HeldFolder &folder, const QString &from, const QString &to, std::error_code &error,
-                    bool &read_only)
-{
-    // a rename replaces a read-only file: the folder's permission decides
-    read_only = false;
-    error.clear();
-    if (renameat(descriptor_of(folder), QFile::encodeName(from).constData(), descriptor_of(folder),
-                 QFile::encodeName(to).constData())
-        != 0)
-        error = last_error();
-}
-
 QStringList names_inside(const HeldFolder &folder)
 {
     QStringList names;
@@ -173,6 +179,103 @@ void remove_folder_if_empty(const HeldFolder &parent, const QString &name)
 {
     // refused for a folder that is not empty, and for a link
     unlinkat(descriptor_of(parent), QFile::encodeName(name).constData(), AT_REMOVEDIR);
+}
+
+int open_file_inside(const HeldFolder &folder, const QString &name)
+{
+    return openat(descriptor_of(folder), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void start_write_out(int descriptor)
+{
+    sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+std::error_code move_inside(const HeldFolder &folder, const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    struct stat entry {};
+    if (fstatat(descriptor_of(folder), source.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return last_error();
+    if (S_ISDIR(entry.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    return rename_without_replacing(descriptor_of(folder), source, QFile::encodeName(to));
+}
+
+std::error_code move_over_inside(const HeldFolder &folder, const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    struct stat entry {};
+    if (fstatat(descriptor_of(folder), source.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return last_error();
+    if (S_ISDIR(entry.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (renameat(descriptor_of(folder), source.constData(), descriptor_of(folder), QFile::encodeName(to).constData())
+        != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code delete_inside(const HeldFolder &folder, const QString &name)
+{
+    if (unlinkat(descriptor_of(folder), QFile::encodeName(name).constData(), 0) != 0)
+        return last_error();
+    return {};
+}
+
+int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error)
+{
+    busy = false;
+    error.clear();
+    const QByteArray native = QFile::encodeName(name);
+    // the file may be deleted by its owner between opening and locking:
+    // then the lock is on a file nobody else finds, and it is opened again
+    for (;;) {
+        const int descriptor
+            = openat(descriptor_of(folder), native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            error = last_error();
+            return -1;
+        }
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const std::error_code reason = last_error();
+            close(descriptor);
+            busy = reason == std::errc::resource_unavailable_try_again || reason == std::errc::operation_would_block;
+            if (!busy)
+                error = reason;
+            return -1;
+        }
+        if (names_file(descriptor_of(folder), native, descriptor))
+            return descriptor;
+        close(descriptor);
+    }
+}
+
+void delete_owned_file(int descriptor, const HeldFolder &folder, const QString &name)
+{
+    // deleted while still locked: whoever waits for the lock opens it again
+    const QByteArray native = QFile::encodeName(name);
+    if (names_file(descriptor_of(folder), native, descriptor))
+        unlinkat(descriptor_of(folder), native.constData(), 0);
+    close(descriptor);
+}
+
+std::error_code flush_file(int descriptor)
+{
+    return fdatasync(descriptor) == 0 ? std::error_code() : last_error();
+}
+
+std::error_code flush_file_system(int descriptor)
+{
+    return syncfs(descriptor) == 0 ? std::error_code() : last_error();
+}
+
+std::optional<std::uint64_t> free_space(const HeldFolder &folder)
+{
+    struct statvfs space {};
+    if (fstatvfs(descriptor_of(folder), &space) != 0)
+        return std::nullopt;
+    return std::uint64_t(space.f_bavail) * std::uint64_t(space.f_frsize);
 }
 
 } // namespace qvn

@@ -119,19 +119,63 @@ bool delete_on_close(HANDLE handle)
 // Renames through the handle, relative to the held folder: the file was
 // opened without letting others delete it, which also keeps a rename by
 // name from taking it.
-NTSTATUS rename_inside(HANDLE file, HANDLE folder, const QString &to)
+NTSTATUS rename_inside(HANDLE file, HANDLE folder, const QString &to, bool replace = true)
 {
     const std::wstring name = to.toStdWString();
     const std::size_t name_bytes = name.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFORMATION) + name_bytes);
     auto *information = reinterpret_cast<FILE_RENAME_INFORMATION *>(buffer.data());
-    information->ReplaceIfExists = TRUE;
+    information->ReplaceIfExists = replace ? TRUE : FALSE;
     information->RootDirectory = folder;
     information->FileNameLength = static_cast<ULONG>(name_bytes);
     std::copy(name.begin(), name.end(), information->FileName);
     IO_STATUS_BLOCK io{};
     return NtSetInformationFile(file, &io, information, static_cast<ULONG>(buffer.size()),
                                 static_cast<FILE_INFORMATION_CLASS>(FileRenameInformation));
+}
+
+bool held_by_another_program(const std::error_code &error)
+{
+    const auto code = static_cast<DWORD>(error.value());
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+// Opens the file at `from` for renaming, never a folder or through a link,
+// waiting about a second for a program that holds it, and moves it.
+std::error_code move_file(HANDLE folder, const QString &from, const QString &to, bool replace)
+{
+    std::error_code error;
+    for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
+        const Opened file(folder, from, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
+        if (file.ok()) {
+            // a read-only file moves, but the move aside could then never
+            // be deleted: refused as Windows refuses to replace it
+            if (attributes_of(file.handle()) & FILE_ATTRIBUTE_READONLY)
+                return {ERROR_FILE_READ_ONLY, std::system_category()};
+            const NTSTATUS status = rename_inside(file.handle(), folder, to, replace);
+            if (NT_SUCCESS(status))
+                return {};
+            error = status_error(status);
+        } else {
+            error = status_error(file.status());
+        }
+        if (!held_by_another_program(error))
+            return error;
+        if (attempt < ATTEMPTS)
+            QThread::msleep(PAUSE_MS);
+    }
+    return error;
+}
+
+// NtFlushBuffersFileEx came with Windows 8; looked up once.
+using FlushBuffersEx = NTSTATUS(NTAPI *)(HANDLE, ULONG, PVOID, ULONG, PIO_STATUS_BLOCK);
+constexpr ULONG FLUSH_WITHOUT_SYNC = 0x2;
+
+FlushBuffersEx flush_buffers_ex()
+{
+    static const auto function = reinterpret_cast<FlushBuffersEx>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtFlushBuffersFileEx")));
+    return function;
 }
 
 } // namespace
@@ -220,35 +264,6 @@ QString final_path_of_file(int descriptor)
     return final_path_of_handle(reinterpret_cast<std::intptr_t>(handle_of(descriptor)));
 }
 
-void replace_inside(int descriptor, const HeldFolder &folder, const QString &, const QString &to,
-                    std::error_code &error, bool &read_only)
-{
-    read_only = false;
-    error.clear();
-    // A program holding the old file, or a scanner looking at the new one,
-    // lets go after a moment. Windows refuses to replace a file held open
-    // with "access denied", as it refuses a read-only one, which stays.
-    for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
-        const NTSTATUS status = rename_inside(handle_of(descriptor), handle_of(folder), to);
-        if (NT_SUCCESS(status)) {
-            error.clear();
-            return;
-        }
-        error = status_error(status);
-        const auto code = static_cast<DWORD>(error.value());
-        if (code == ERROR_ACCESS_DENIED) {
-            const DWORD attributes = attributes_inside(handle_of(folder), to);
-            read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-            if (read_only)
-                return;
-        }
-        if (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED)
-            return;
-        if (attempt < ATTEMPTS)
-            QThread::msleep(PAUSE_MS);
-    }
-}
-
 QStringList names_inside(const HeldFolder &folder)
 {
     // only the names come from the path; every removal opens by handle
@@ -274,6 +289,105 @@ void remove_folder_if_empty(const HeldFolder &parent, const QString &name)
                         FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT);
     if (folder.ok() && !is_reparse_point(folder.handle()))
         delete_on_close(folder.handle());
+}
+
+int open_file_inside(const HeldFolder &folder, const QString &name)
+{
+    Opened file(handle_of(folder), name, GENERIC_READ, SHARE_ALL, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
+    if (!file.ok() || is_reparse_point(file.handle()))
+        return -1;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_RDONLY | _O_BINARY);
+    if (descriptor >= 0)
+        file.release();
+    return descriptor;
+}
+
+void start_write_out(int descriptor)
+{
+    // file data and names to the disk without waiting for its cache; the
+    // one full flush before the commit waits for it all
+    if (const FlushBuffersEx flush = flush_buffers_ex()) {
+        IO_STATUS_BLOCK io{};
+        flush(handle_of(descriptor), FLUSH_WITHOUT_SYNC, nullptr, 0, &io);
+    }
+}
+
+std::error_code move_inside(const HeldFolder &folder, const QString &from, const QString &to)
+{
+    return move_file(handle_of(folder), from, to, false);
+}
+
+std::error_code move_over_inside(const HeldFolder &folder, const QString &from, const QString &to)
+{
+    return move_file(handle_of(folder), from, to, true);
+}
+
+std::error_code delete_inside(const HeldFolder &folder, const QString &name)
+{
+    const Opened file(handle_of(folder), name, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
+                      FILE_NON_DIRECTORY_FILE);
+    if (!file.ok())
+        return status_error(file.status());
+    if (!delete_on_close(file.handle()))
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    return {};
+}
+
+int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error)
+{
+    busy = false;
+    error.clear();
+    // shared with nobody: a second install finds it busy until this one
+    // closes it, or ends in any way
+    Opened file(handle_of(folder), name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, FILE_OPEN_IF,
+                FILE_NON_DIRECTORY_FILE);
+    if (!file.ok()) {
+        error = status_error(file.status());
+        busy = held_by_another_program(error);
+        if (busy)
+            error.clear();
+        return -1;
+    }
+    if (is_reparse_point(file.handle())) {
+        error = {ERROR_CANT_ACCESS_FILE, std::system_category()};
+        return -1;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_RDWR | _O_BINARY);
+    if (descriptor < 0) {
+        error = {errno, std::generic_category()};
+        return -1;
+    }
+    file.release();
+    return descriptor;
+}
+
+void delete_owned_file(int descriptor, const HeldFolder &, const QString &)
+{
+    delete_on_close(handle_of(descriptor));
+    _close(descriptor);
+}
+
+std::error_code flush_file(int descriptor)
+{
+    if (FlushFileBuffers(handle_of(descriptor)))
+        return {};
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+// Flushing one file of NTFS also writes its log out and flushes the disk's
+// cache: with every staged file already written out, that is the whole copy.
+std::error_code flush_file_system(int descriptor)
+{
+    return flush_file(descriptor);
+}
+
+std::optional<std::uint64_t> free_space(const HeldFolder &folder)
+{
+    const QString path = final_path_of_handle(folder.native());
+    ULARGE_INTEGER available{};
+    if (path.isEmpty() || !GetDiskFreeSpaceExW(system_path(path).c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return available.QuadPart;
 }
 
 } // namespace qvn

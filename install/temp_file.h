@@ -9,15 +9,13 @@
 
 namespace qvn {
 
-// A new temporary file in a held folder, beside the file it is to replace,
-// held while it is written so that no other copy takes it for a leftover.
-// Removed by the destructor unless it replaced its destination.
+// A new file of a reserved name in a held folder, beside the file it is to
+// replace, held while it is written. Deleted by the destructor unless kept.
 class TempFile {
 public:
-    // For the file `name` in `folder`, which `destination` names in
-    // failures. Throws QvnError naming the destination when it cannot be
-    // made.
-    TempFile(std::shared_ptr<const HeldFolder> folder, const QString &name, const QString &destination);
+    // The file `temp_name` in `folder`, for `destination`, which failures
+    // name. Throws QvnError naming the destination when it cannot be made.
+    TempFile(std::shared_ptr<const HeldFolder> folder, const QString &temp_name, const QString &destination);
     ~TempFile();
     TempFile(const TempFile &) = delete;
     TempFile &operator=(const TempFile &) = delete;
@@ -28,13 +26,13 @@ public:
     // cannot tell.
     QString final_path() const;
 
-    // Renames the file over its destination while still holding it, then
-    // closes it. Throws QvnError naming the destination.
-    void replace_destination();
+    // Starts writing the file out to the disk and closes it, keeping it.
+    // Throws QvnError naming the destination when the close reports a
+    // failed write.
+    void keep();
 
 private:
     std::shared_ptr<const HeldFolder> m_folder;
-    QString m_name;
     QString m_destination;
     QString m_temp_name;
     int m_descriptor = -1;

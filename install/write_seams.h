@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <system_error>
 
 namespace qvn {
 
@@ -13,9 +16,13 @@ struct WriteSeams {
     // called with a member's destination once its content is written in
     // full beside it, before the library changes
     std::function<void(const QString &destination)> member_staged;
-    // called with a member's destination right before its temporary file
-    // is renamed over it
+    // called with a member's destination right before the commit puts its
+    // staged file in place; what it throws fails the commit
     std::function<void(const QString &destination)> before_rename;
+    // an error to fail the write of a chunk of the member with, or none
+    std::function<std::error_code(const QString &destination)> write_error;
+    // the free space of the library's drive, in place of the system's
+    std::function<std::optional<std::uint64_t>()> free_space;
     // given the final path the system told for a temporary file, returns
     // the one the copy goes by
     std::function<QString(const QString &told)> final_path;

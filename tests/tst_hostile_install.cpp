@@ -1,7 +1,7 @@
 #include "hostile_archives.h"
 #include "install_from_zip.h"
 #include "qvn_error.h"
-#include "replace_file.h"
+#include "temp_names.h"
 
 #include <QDir>
 #include <QDirIterator>

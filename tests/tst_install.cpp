@@ -6,11 +6,12 @@
 #include "install_target.h"
 #include "install_worker.h"
 #include "qvn_error.h"
-#include "replace_file.h"
+#include "temp_names.h"
 #include "long_path.h"
 #include "safe_relative_path.h"
 #include "temp_file.h"
 #include "write_order.h"
+#include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QDir>
@@ -226,6 +227,7 @@ private slots:
     void failures_data();
     void failures();
     void earliest_failure_reported_after_everything_before_it();
+    void full_disk_keeps_the_old_file_data();
     void full_disk_keeps_the_old_file();
 
     void archive_path_changed_after_opening_data();
@@ -757,11 +759,11 @@ void tst_Install::folder_links_data()
     QTest::addColumn<QStringList>("failure");
 
     const QString library = QStringLiteral("outer/library");
-    QTest::newRow("folder linked outside: its member fails, nothing written there")
+    QTest::newRow("folder linked outside: its member fails, nothing installed")
         << QStringList{"elsewhere"} << Links{{"outer/library/teeth", "elsewhere"}} << library
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl"),
                             ZipMember::file("teeth/sub/c.stl")}
-        << Tree{{"outer/library/implant/a.stl", "x"}}
+        << Tree{}
         << QStringList{"teeth/b.stl", QDir::toNativeSeparators("outer/library/teeth"), "elsewhere",
                        "outside the library folder"};
     QTest::newRow("deeper folder linked outside")
@@ -841,7 +843,8 @@ void tst_Install::stale_temp_files_removed_held_ones_kept()
     std::error_code error;
     auto implant_folder = std::make_shared<const HeldFolder>(open_library_folder(implant, error));
     QVERIFY(!error);
-    const TempFile running(std::move(implant_folder), QStringLiteral("b.stl"), implant + QStringLiteral("/b.stl"));
+    const TempFile running(std::move(implant_folder), staged_name(QStringLiteral("0123456789abcdef"), 7),
+                           implant + QStringLiteral("/b.stl"));
     QStringList held = temp_files(implant);
     held.removeAll(stale);
     held.removeAll(look_alike);
@@ -994,16 +997,15 @@ void tst_Install::failures_data()
     QTest::newRow("folder where a file must be written")
         << QList<ZipMember>{member} << Damage::None << folder_as_file << folder_as_file
         << QStringList{"Cannot write", QDir::toNativeSeparators("outer/library/implant/a.stl")};
-    QTest::newRow("archive holds a file and a folder at one place: the later fails")
+    QTest::newRow("archive holds a file and a folder at one place: the later fails, nothing installed")
         << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", "new"), ZipMember::file("Lib/implant/a.stl/b.stl")}
-        << Damage::None << old << Tree{{"implant/a.stl", "new"}, {"teeth/keep.stl", "keep"}}
+        << Damage::None << old << old
         << QStringList{"Cannot create folder", QDir::toNativeSeparators("outer/library/implant/a.stl"),
                        "Not a directory"};
-    QTest::newRow("archive holds a folder and a file at one place: the later fails")
+    QTest::newRow("archive holds a folder and a file at one place: the later fails, nothing installed")
         << QList<ZipMember>{ZipMember::file("Lib/implant/b.stl/c.stl", "new"),
                             ZipMember::file("Lib/implant/b.stl", "other")}
-        << Damage::None << old << Tree{{"implant/a.stl", "old bytes"}, {"implant/b.stl/c.stl", "new"},
-                                       {"teeth/keep.stl", "keep"}}
+        << Damage::None << old << old
         << QStringList{"Cannot write", QDir::toNativeSeparators("outer/library/implant/b.stl")};
 }
 
@@ -1045,21 +1047,23 @@ void tst_Install::earliest_failure_reported_after_everything_before_it()
     const QString description = install_failure();
     QVERIFY2(description.contains(QStringLiteral("Lib/implant/60.stl: CRC error")), qPrintable(description));
 
-    const Tree after = read_tree(m_library);
-    QCOMPARE(after.size(), before.size());
-    for (int i = 0; i < 120; ++i) {
-        const QByteArray bytes = after.value(QStringLiteral("implant/%1.stl").arg(i));
-        if (i < 60)
-            QCOMPARE(bytes, members.at(i).data);
-        else if (i == 60 || i == 100)
-            QCOMPARE(bytes, QByteArray("old"));
-        else
-            QVERIFY2(bytes == "old" || bytes == members.at(i).data, qPrintable(QString::number(i)));
-    }
+    // all or nothing: the members before it were staged, never put in place
+    QCOMPARE(read_tree(m_library), before);
+}
+
+void tst_Install::full_disk_keeps_the_old_file_data()
+{
+    QTest::addColumn<bool>("believe_the_system");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("found before anything is written") << true << QStringLiteral("Not enough free space");
+    // the system may tell more than there is, or another program fill the disk
+    QTest::newRow("met while staging") << false << QStringLiteral("No space left on device");
 }
 
 void tst_Install::full_disk_keeps_the_old_file()
 {
+    QFETCH(bool, believe_the_system);
+    QFETCH(QString, reason);
 #ifdef Q_OS_UNIX
     if (geteuid() != 0)
         QSKIP("mounting a small tmpfs needs root");
@@ -1082,9 +1086,13 @@ void tst_Install::full_disk_keeps_the_old_file()
     big.method = ZIP_CM_STORE;
     write_zip(m_zip, {big});
 
+    if (!believe_the_system)
+        write_seams().free_space = [] { return std::optional<std::uint64_t>(1ULL << 40); };
     const QString description = install_failure();
-    QVERIFY2(description.contains(QStringLiteral("No space left on device")), qPrintable(description));
-    QVERIFY2(description.contains(QDir::toNativeSeparators(m_library + QStringLiteral("/implant/a.stl"))),
+    write_seams() = {};
+    QVERIFY2(description.contains(reason), qPrintable(description));
+    QVERIFY2(description.contains(QDir::toNativeSeparators(
+                 believe_the_system ? m_library : m_library + QStringLiteral("/implant/a.stl"))),
              qPrintable(description));
     QCOMPARE(read_tree(m_library), old);
 #else

@@ -2,7 +2,7 @@
 #include "held_library.h"
 #include "install_from_zip.h"
 #include "qvn_error.h"
-#include "replace_file.h"
+#include "temp_names.h"
 #include "write_seams.h"
 #include "zip_archive.h"
 #include "zip_fixture.h"
@@ -348,9 +348,8 @@ void tst_SwapProof::link_met_while_walking()
         QSKIP(qPrintable(why_not));
 
     HeldLibrary library(m_library);
-    QStringList made;
     try {
-        library.folder(walked, QStringLiteral("member.stl"), made);
+        library.folder(walked, QStringLiteral("member.stl"));
         QFAIL("the walk went through the link");
     } catch (const QvnError &failure) {
         QCOMPARE(failure.failure().kind, FailureKind::LinkOutside);

@@ -1,0 +1,53 @@
+#include "stage_member.h"
+
+#include "confirm_in_place.h"
+#include "qvn_error.h"
+#include "temp_file.h"
+#include "write_failure.h"
+#include "write_seams.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace qvn {
+
+bool stage_member(const PlannedMember &member, const QString &staged_name, MemberData &data,
+                  const std::function<bool()> &abandon, HeldLibrary &library, ProgressMeter *meter)
+{
+    // the plan resolved the links inside the library that lead inside it, so
+    // the walk meets no link: one met now came after the plan, a swap
+    const qsizetype slash = member.relative.lastIndexOf(u'/');
+    const QString relative_folder = slash < 0 ? QString() : member.relative.left(slash);
+    TempFile temp(library.folder(relative_folder, member.name), staged_name, member.destination);
+    confirm_in_place(temp.final_path(), library, relative_folder, member);
+    QFile &out = temp.file();
+    for (;;) {
+        if (abandon())
+            return false;
+        const std::span<const char> piece = data.next();
+        if (write_seams().write_error) {
+            if (const std::error_code error = write_seams().write_error(member.destination))
+                fail_write(member.destination, error);
+        }
+        const auto n = static_cast<qint64>(piece.size());
+        if (n == 0)
+            break;
+        // a short write carries no reason; the next attempt tells why
+        for (qint64 done = 0; done < n;) {
+            // QFile keeps no code, but its unbuffered write leaves the C library's
+            errno = 0;
+            const qint64 written = out.write(piece.data() + done, n - done);
+            if (written <= 0)
+                fail_write(member.destination, std::error_code(errno, std::generic_category()), out.errorString());
+            done += written;
+        }
+        if (meter)
+            meter->add_bytes(static_cast<std::uint64_t>(n));
+    }
+    temp.keep();
+    if (write_seams().member_staged)
+        write_seams().member_staged(member.destination);
+    return true;
+}
+
+} // namespace qvn
