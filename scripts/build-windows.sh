@@ -29,7 +29,7 @@ bundle=$(mktemp -d)
 trap 'rm -rf "$bundle"' EXIT
 tests="$bundle/QuorvaneInstaller-tests"
 mkdir -p "$tests/assets"
-for exe in build-windows-mingw/tst_*.exe build-windows-mingw/qvn_installer.exe; do
+for exe in build-windows-mingw/tst_*.exe build-windows-mingw/install_child.exe build-windows-mingw/qvn_installer.exe; do
     x86_64-w64-mingw32-strip -o "$tests/$(basename "$exe")" "$exe"
 done
 cp assets/qvn.ico "$tests/assets/"

@@ -1,0 +1,42 @@
+// install_child ARCHIVE LIBRARY MOMENT N: installs, and once the Nth member
+// reaches MOMENT ("staged": written in full beside its destination;
+// "commit": about to be put in place) says "ready" on its standard output
+// and waits to be killed.
+
+#include "install_from_zip.h"
+#include "write_seams.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5)
+        return 2;
+    const int wanted = args.at(4).toInt();
+    std::atomic<int> reached = 0;
+    const auto stop_at_wanted = [&](const QString &) {
+        if (reached.fetch_add(1) + 1 != wanted)
+            return;
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(60);
+    };
+    if (args.at(3) == QStringLiteral("staged"))
+        qvn::write_seams().member_staged = stop_at_wanted;
+    else
+        qvn::write_seams().before_rename = stop_at_wanted;
+    try {
+        qvn::install_from_zip(args.at(1), args.at(2));
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
