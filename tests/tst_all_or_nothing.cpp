@@ -14,8 +14,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <zip.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 #include <atomic>
 #include <future>
@@ -125,6 +130,7 @@ private slots:
     void killed_install_is_undone_by_the_next();
     void second_install_waits_for_the_first();
     void journal_naming_outside_paths_is_not_followed();
+    void interrupt_cancels_the_command_line_copy();
 
 private:
     QString write_archive(const QString &name, const Tree &tree);
@@ -353,6 +359,40 @@ void tst_AllOrNothing::journal_naming_outside_paths_is_not_followed()
     QVERIFY(report.undone_first);
     QCOMPARE(read_tree(m_library), merged(OLD, OTHER));
     QVERIFY(QFileInfo::exists(outside));
+}
+
+void tst_AllOrNothing::interrupt_cancels_the_command_line_copy()
+{
+#ifdef Q_OS_UNIX
+    // big enough that the copy is still staging when the signal comes
+    Tree big;
+    for (int i = 0; i < 200; ++i) {
+        QByteArray bytes(512 * 1024, char('a' + i % 26));
+        bytes.replace(0, 8, QByteArray::number(i).rightJustified(8, '0'));
+        big.insert(QStringLiteral("implant/big/%1.stl").arg(i, 3, 10, QChar(u'0')), bytes);
+    }
+    QProcess extract;
+    extract.start(QStringLiteral(QVN_EXTRACT), {write_archive(QStringLiteral("big.zip"), big), m_library});
+    QVERIFY(extract.waitForStarted());
+    bool staging = false;
+    while (!staging && extract.state() == QProcess::Running) {
+        QDirIterator it(m_library, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        staging = it.hasNext();
+        if (!staging)
+            QThread::msleep(2);
+    }
+    QVERIFY2(staging, "the copy ended before it could be interrupted");
+    ::kill(pid_t(extract.processId()), SIGINT);
+    QVERIFY(extract.waitForFinished(CHILD_TIMEOUT_MS));
+
+    QCOMPARE(extract.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(extract.exitCode(), 1);
+    QVERIFY(extract.readAllStandardError().contains("Install cancelled: the library was not changed."));
+    QCOMPARE(read_tree(m_library), OLD);
+#else
+    QSKIP("a Ctrl+C reaches only a process sharing the console, and the tests run without one");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_AllOrNothing)
