@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Times qvn_extract against `bsdtar -xf` and `unzip -o -q` extracting the
 same library archive (about 900 binary STL-like meshes, 100 MB uncompressed,
-deflated, no wrapper folder) into fresh folders, side by side: wall time,
-CPU time (user + system) and peak memory, with the ratios to bsdtar. Then
-reports qvn_extract's peak memory on an archive holding one 1 GiB member,
-and on an archive of 1,000,000 empty members beside qvn_preview's peak on
-the same archive, with every core and with one.
+deflated, no wrapper folder) into fresh folders, side by side, every side
+durable: qvn_extract flushes its copy itself, the others are followed by
+`sync -f` on the destination's file system. Reports wall time, CPU time
+(user + system) and peak memory, with the ratios to bsdtar, and the share
+of qvn_extract's flush; then qvn_extract installing the same archive over
+its own earlier install, against bsdtar's first extraction. Then reports
+qvn_extract's peak memory on an archive holding one 1 GiB member, and on an
+archive of 1,000,000 empty members beside qvn_preview's peak on the same
+archive, with every core and with one.
 
 usage: bench/install_bench.py [--no-million] [BUILD_DIR]   (default: build)
 """
@@ -27,8 +31,9 @@ FILES = 900
 TOTAL_BYTES = 100 * 1000 * 1000
 HUGE_BYTES = 1 << 30
 RUNS = 7
-WALL_TARGET = 0.45
+WALL_TARGET = 0.6
 CPU_TARGET = 0.85
+REINSTALL_TARGET = 0.15
 MEMORY_TARGET_MIB = 64
 MILLION = 1_000_000
 MILLION_EXTRA_TARGET_MIB = 64
@@ -120,26 +125,36 @@ def tree_sizes(folder):
     return sizes
 
 
-def run_measured(command, cores=None, quiet=False):
+def run_measured(command, cores=None, quiet=False, flushes=None):
     """Wall time, CPU time (user + system) and peak memory in MiB of one
     run, on the given cores only when `cores` is set. The peak comes from
     /usr/bin/time: a child forked from this script would count the script's
-    own memory too."""
-    with tempfile.NamedTemporaryFile("r") as report:
+    own memory too. The flush time qvn_extract prints is appended to
+    `flushes`, in seconds, when given."""
+    with tempfile.NamedTemporaryFile("r") as report, tempfile.TemporaryFile("w+") as errors:
         start = time.perf_counter()
         process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report.name, *command],
-                                   stdout=subprocess.DEVNULL if quiet else None,
+                                   stdout=subprocess.DEVNULL if quiet else None, stderr=errors,
                                    preexec_fn=(lambda: os.sched_setaffinity(0, cores)) if cores else None)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
+        errors.seek(0)
+        said = errors.read()
         if os.waitstatus_to_exitcode(status) != 0:
-            sys.exit(f"{command[0]} failed with exit status {os.waitstatus_to_exitcode(status)}")
+            sys.exit(f"{command[0]} failed with exit status {os.waitstatus_to_exitcode(status)}: {said}")
         peak_kib = int(report.read().split()[-1])
+    if flushes is not None:
+        flushes.extend(float(line.split()[1]) / 1000 for line in said.splitlines() if line.startswith("flush: "))
     return wall, usage.ru_utime + usage.ru_stime, peak_kib / 1024
 
 
+def then_sync(command, target):
+    """The command, then `sync -f` on the file system of `target`."""
+    return ["sh", "-c", '"$@" && sync -f "$0"', target, *command]
+
+
 def time_tools(tools, archive, work):
-    samples = {name: {"wall": [], "cpu": [], "peak": []} for name in tools}
+    samples = {name: {"wall": [], "cpu": [], "peak": [], "flush": []} for name in tools}
     trees = {}
     for run in range(RUNS):
         # rotate the order so no tool always follows the same one
@@ -147,7 +162,7 @@ def time_tools(tools, archive, work):
         for name in order:
             target = tempfile.mkdtemp(dir=work)
             os.sync()
-            wall, cpu, peak = run_measured(tools[name](archive, target))
+            wall, cpu, peak = run_measured(tools[name](archive, target), flushes=samples[name]["flush"])
             samples[name]["wall"].append(wall)
             samples[name]["cpu"].append(cpu)
             samples[name]["peak"].append(peak)
@@ -173,6 +188,24 @@ def report_library(samples):
         targets = (f"  (targets: wall <= {WALL_TARGET:.2f}x, cpu <= {CPU_TARGET:.2f}x)"
                    if name.startswith("bsdtar") else "")
         print(f"qvn_extract / {name:<12} wall {wall:5.2f}x   cpu {cpu:5.2f}x{targets}")
+    flush = statistics.median(ours["flush"])
+    print(f"qvn_extract's flush  {flush * 1000:.0f} ms, {flush / statistics.median(ours['wall']) * 100:.0f}% "
+          f"of its wall time")
+
+
+def report_reinstall(extract, archive, work, samples):
+    """qvn_extract over its own earlier install of the same archive: every
+    file is left alone."""
+    target = tempfile.mkdtemp(dir=work)
+    run_measured([extract, archive, target])
+    walls = []
+    for _ in range(RUNS):
+        os.sync()
+        walls.append(run_measured([extract, archive, target])[0])
+    shutil.rmtree(target)
+    ratio = statistics.median(walls) / statistics.median(samples["bsdtar -xf"]["wall"])
+    print(f"qvn_extract again over its own install: {statistics.median(walls) * 1000:.0f} ms, "
+          f"{ratio:.2f}x bsdtar's first extraction  (target <= {REINSTALL_TARGET:.2f}x)")
 
 
 def report_million(extract, preview, work):
@@ -200,9 +233,9 @@ def main():
     extract = os.path.abspath(os.path.join(build, "bench", "qvn_extract"))
     preview = os.path.abspath(os.path.join(build, "bench", "qvn_preview"))
     tools = {
-        "qvn_extract": lambda archive, target: [extract, archive, target],
-        "bsdtar -xf": lambda archive, target: ["bsdtar", "-xf", archive, "-C", target],
-        "unzip -o -q": lambda archive, target: ["unzip", "-o", "-q", archive, "-d", target],
+        "qvn_extract": lambda archive, target: [extract, archive, target, "--flush-time"],
+        "bsdtar -xf": lambda archive, target: then_sync(["bsdtar", "-xf", archive, "-C", target], target),
+        "unzip -o -q": lambda archive, target: then_sync(["unzip", "-o", "-q", archive, "-d", target], target),
     }
     rng = random.Random(20240611)
     with tempfile.TemporaryDirectory(prefix="qvn-install-bench-") as work:
@@ -218,6 +251,7 @@ def main():
         print(f"load average         {load_before:.2f} before, {os.getloadavg()[0]:.2f} after "
               f"(the ratios need idle cores)")
         report_library(samples)
+        report_reinstall(extract, archive, work, samples)
 
         print("generating the 1 GiB member ...", flush=True)
         huge = os.path.join(work, "huge.zip")
