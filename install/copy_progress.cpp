@@ -30,11 +30,8 @@ void ProgressMeter::report_now()
 
 void ProgressMeter::report_finishing()
 {
-    if (!m_report)
-        return;
-    CopyProgress finishing = snapshot();
-    finishing.finishing = true;
-    m_report(finishing);
+    m_finishing = true;
+    report_now();
 }
 
 // Checked only by the meter's own thread.
@@ -52,7 +49,7 @@ void ProgressMeter::report_when_due()
 CopyProgress ProgressMeter::snapshot() const
 {
     return {m_bytes_done.load(std::memory_order_relaxed), m_bytes_total, m_files_done.load(std::memory_order_relaxed),
-            m_files_total, false};
+            m_files_total, m_finishing.load(std::memory_order_relaxed)};
 }
 
 } // namespace qvn

@@ -40,7 +40,8 @@ public:
     void add_file();
     // The last snapshot, passed on whatever the interval.
     void report_now();
-    // Every member is staged: says so once, whatever the interval.
+    // Every member is staged: says so now, whatever the interval, and in
+    // every snapshot after.
     void report_finishing();
 
 private:
@@ -55,6 +56,7 @@ private:
     std::atomic<std::uint64_t> m_bytes_done = 0;
     std::atomic<qsizetype> m_files_done = 0;
     std::atomic<qint64> m_next_report_ms = 0;
+    std::atomic<bool> m_finishing = false;
 };
 
 } // namespace qvn
