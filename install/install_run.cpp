@@ -11,7 +11,7 @@ namespace qvn {
 InstallRun::InstallRun(QString zip_path, InstallTarget target, QObject *parent)
     : QObject(parent),
       m_thread(new QThread(this)),
-      m_worker(std::make_unique<InstallWorker>(std::move(zip_path), std::move(target)))
+      m_worker(std::make_unique<InstallWorker>(std::move(zip_path), std::move(target), &m_cancel))
 {
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::started, m_worker.get(), &InstallWorker::run);
@@ -34,6 +34,11 @@ InstallRun::~InstallRun()
 void InstallRun::start()
 {
     m_thread->start();
+}
+
+void InstallRun::cancel()
+{
+    m_cancel = true;
 }
 
 // The worker has sent its last signal; its thread only has to leave its

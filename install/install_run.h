@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <variant>
 
@@ -24,7 +25,8 @@ using InstallOutcome = std::variant<InstallReport, Failure>;
 // Runs one copy on a thread of its own and reports it by exactly one
 // `ended`. The thread and the worker live no longer than the copy: both are
 // gone when `ended` is emitted. Destroying the run while the copy runs waits
-// for the copy, since cutting it off would leave a file half written.
+// for the copy, since cutting it off would leave a file half written; a
+// cancel stops it cleanly, as long as the library has not started to change.
 class InstallRun : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     ~InstallRun() override;
 
     void start();
+    // The copy ends with a Failure of kind Cancelled, unless it has started
+    // to change the library: then it runs to its end. Any time, any thread.
+    void cancel();
 
 signals:
     void ended(const qvn::InstallOutcome &outcome);
@@ -40,6 +45,7 @@ signals:
 private:
     void end(const InstallOutcome &outcome);
 
+    std::atomic<bool> m_cancel = false;
     QThread *m_thread;
     std::unique_ptr<InstallWorker> m_worker;
 };

@@ -8,8 +8,9 @@
 
 namespace qvn {
 
-InstallWorker::InstallWorker(QString zip_path, InstallTarget target, QObject *parent)
-    : QObject(parent), m_zip_path(std::move(zip_path)), m_target(std::move(target))
+InstallWorker::InstallWorker(QString zip_path, InstallTarget target, const std::atomic<bool> *cancel,
+                             QObject *parent)
+    : QObject(parent), m_zip_path(std::move(zip_path)), m_target(std::move(target)), m_cancel(cancel)
 {
 }
 
@@ -19,6 +20,7 @@ void InstallWorker::run()
     try {
         InstallOptions options;
         options.report = [this](const CopyProgress &copied) { emit progress(copied); };
+        options.cancel = m_cancel;
         report = install_from_zip(m_zip_path, m_target.library_path(), options);
     } catch (const QvnError &failure) {
         emit error(failure.failure());

@@ -8,13 +8,18 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 namespace qvn {
 
 // Runs one copy off the GUI thread and reports it by exactly one signal.
 class InstallWorker : public QObject {
     Q_OBJECT
 public:
-    InstallWorker(QString zip_path, InstallTarget target, QObject *parent = nullptr);
+    // cancel: set from any thread to stop the copy, as InstallOptions says;
+    // it outlives the worker
+    InstallWorker(QString zip_path, InstallTarget target, const std::atomic<bool> *cancel = nullptr,
+                  QObject *parent = nullptr);
 
 public slots:
     void run();
@@ -28,6 +33,7 @@ signals:
 private:
     const QString m_zip_path;
     const InstallTarget m_target;
+    const std::atomic<bool> *const m_cancel;
 };
 
 } // namespace qvn

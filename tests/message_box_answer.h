@@ -8,7 +8,8 @@
 #include <functional>
 
 // Waits for the next real message box, lets `inspect` look at it while it
-// shows, then presses its OK button as a user would.
+// shows (and answer it, if it will), then presses its OK button as a user
+// would when it is still open.
 class MessageBoxAnswer {
 public:
     explicit MessageBoxAnswer(std::function<void(QMessageBox *)> inspect)
@@ -21,7 +22,8 @@ public:
                 return;
             m_poll.stop();
             m_inspect(box);
-            box->button(QMessageBox::Ok)->click();
+            if (box->isVisible())
+                box->button(QMessageBox::Ok)->click();
         });
         m_poll.start();
     }

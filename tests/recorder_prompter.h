@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -14,15 +15,18 @@
 class RecorderPrompter : public qvn::Prompter {
 public:
     struct Call {
-        QString kind;  // "open_file", "choose_folder", "warning", "information", "critical"
+        QString kind;  // "open_file", "choose_folder", "warning", "information", "critical", "question"
         QWidget *parent;
         QString title;  // the caption for dialogs
         QString text;   // the filter for the open-file dialog
         QString details = {};
+        // a question's two answers
+        QStringList answers = {};
     };
 
     QList<Call> calls;
-    // one answer per dialog, in order; none left means the dialog is cancelled
+    // one answer per dialog or question, in order; none left means the
+    // dialog is cancelled, the question closed
     QList<std::optional<QString>> answers;
     // runs while a box is open, before its OK
     std::function<void()> while_box_shows;
@@ -57,18 +61,28 @@ public:
         box_shows();
     }
 
-    // the boxes shown, without the dialogs
-    QList<Call> boxes() const
+    bool question(QWidget *parent, const QString &title, const QString &text, const QString &yes,
+                  const QString &no) override
     {
-        QList<Call> shown;
-        for (const Call &call : calls) {
-            if (call.kind != QLatin1String("open_file") && call.kind != QLatin1String("choose_folder"))
-                shown.append(call);
-        }
-        return shown;
+        calls.append({QStringLiteral("question"), parent, title, text, QString(), {yes, no}});
+        return next_answer() == yes;
     }
 
+    // the boxes that tell, without the dialogs and questions that ask
+    QList<Call> boxes() const { return of_kind({"warning", "information", "critical"}); }
+    QList<Call> questions() const { return of_kind({"question"}); }
+
 private:
+    QList<Call> of_kind(const QStringList &kinds) const
+    {
+        QList<Call> found;
+        for (const Call &call : calls) {
+            if (kinds.contains(call.kind))
+                found.append(call);
+        }
+        return found;
+    }
+
     void box_shows()
     {
         if (while_box_shows)

@@ -1,17 +1,20 @@
 #include "install_run.h"
 #include "install_target.h"
 #include "qvn_error.h"
+#include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <optional>
 #include <variant>
 
@@ -53,11 +56,13 @@ class tst_InstallRun : public QObject {
 
 private slots:
     void init();
+    void cleanup();
 
     void ends_once_with_the_report();
     void ends_once_with_the_failure_data();
     void ends_once_with_the_failure();
     void destroyed_during_the_copy_waits_for_it();
+    void cancelled_while_staging_ends_cancelled();
 
 private:
     struct Ended {
@@ -79,6 +84,11 @@ void tst_InstallRun::init()
     m_library = m_root->filePath(QStringLiteral("lab/DentalCADApp/library"));
     QVERIFY(QDir().mkpath(m_library));
     m_zip = m_root->filePath(QStringLiteral("in.zip"));
+}
+
+void tst_InstallRun::cleanup()
+{
+    write_seams() = {};
 }
 
 // Starts a run on m_zip and waits for its outcome, then for anything queued
@@ -182,6 +192,37 @@ void tst_InstallRun::destroyed_during_the_copy_waits_for_it()
         QVERIFY2(file.readAll() == payload(i, 1 << 19), qPrintable(file.fileName()));
     }
     QCOMPARE(files_below(m_library).size(), 12);
+}
+
+// The copy is held with a member staged; the cancel comes before it goes
+// on, and no member is staged after it.
+void tst_InstallRun::cancelled_while_staging_ends_cancelled()
+{
+    constexpr int MEMBERS = 300;
+    write_zip(m_zip, many_files("Lib/implant", MEMBERS));
+    QSemaphore staged;
+    QSemaphore go_on;
+    std::atomic<int> staged_count = 0;
+    write_seams().member_staged = [&](const QString &) {
+        ++staged_count;
+        staged.release();
+        go_on.acquire();
+    };
+    InstallRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library));
+    QSignalSpy spy(&run, &InstallRun::ended);
+    run.start();
+    QVERIFY(staged.tryAcquire(1, OUTCOME_TIMEOUT_MS));
+
+    run.cancel();
+    go_on.release(MEMBERS);
+
+    QVERIFY(spy.wait(OUTCOME_TIMEOUT_MS));
+    QCOMPARE(spy.count(), 1);
+    const auto outcome = spy.at(0).at(0).value<InstallOutcome>();
+    const auto *failure = std::get_if<Failure>(&outcome);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, FailureKind::Cancelled);
+    QVERIFY2(staged_count < MEMBERS, qPrintable(QString::number(staged_count)));
 }
 
 QTEST_GUILESS_MAIN(tst_InstallRun)

@@ -2,10 +2,12 @@
 #include "drop_events.h"
 #include "drop_label.h"
 #include "file_links.h"
+#include "install_run.h"
 #include "install_target.h"
 #include "main_window.h"
 #include "message_box_answer.h"
 #include "recorder_prompter.h"
+#include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QAbstractEventDispatcher>
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -37,6 +41,11 @@ namespace {
 const QString DROP_TEXT = QStringLiteral("Drop ZIP here\n(or click Browse)");
 const QString NO_ARCHIVE_LINE = QStringLiteral("(Load a ZIP to preview contents)");
 const QString PLACEHOLDER_ITEM = QStringLiteral("No installations detected — choose library manually");
+const QString CLOSING_AFTER_COPY = QStringLiteral("The window will close when the copy ends.");
+const QString CLOSE_QUESTION = QStringLiteral(
+    "The install is still running. Cancel it, or keep installing and close the window when it ends?");
+// the members of large.zip
+constexpr int LARGE_MEMBERS = 1000;
 // an outcome arrives through the worker thread; this only bounds a hang
 constexpr int OUTCOME_TIMEOUT_MS = 30000;
 
@@ -144,6 +153,41 @@ QByteArray payload(int seed, int size)
     return data;
 }
 
+// Holds each copy thread once its member is staged, until released, so that
+// the window is seen in the middle of a copy; counts the members staged.
+class StagingHold {
+public:
+    StagingHold()
+    {
+        write_seams().member_staged = [state = m_state](const QString &) {
+            ++state->staged;
+            state->reached.release();
+            state->go_on.acquire();
+        };
+    }
+    // a test that fails half way must not leave the copy held
+    ~StagingHold() { release(); }
+
+    bool reached() { return m_state->reached.tryAcquire(1, OUTCOME_TIMEOUT_MS); }
+    void release() { m_state->go_on.release(1 << 24); }
+    int staged() const { return m_state->staged; }
+
+private:
+    struct State {
+        QSemaphore reached;
+        QSemaphore go_on;
+        std::atomic<int> staged = 0;
+    };
+    // the copy's threads may still call in once the hold has gone
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// What the copy reports once every member is staged, as if it had come now.
+void say_finishing(const MainWindow &window)
+{
+    emit window.findChild<InstallRun *>()->progress(CopyProgress{1, 1, 1, LARGE_MEMBERS, true});
+}
+
 } // namespace
 
 class tst_MainWindow : public QObject {
@@ -176,6 +220,12 @@ private slots:
     void drop_during_installation();
     void about_box_is_a_real_message_box();
     void close_during_installation_waits_for_the_copy();
+    void cancel_stops_the_copy_data();
+    void cancel_stops_the_copy();
+    void finishing_cannot_be_cancelled();
+    void close_during_a_copy_asks_data();
+    void close_during_a_copy_asks();
+    void close_question_is_a_real_question_box();
     void destroying_the_window_lets_the_copy_finish();
     void failure_box_advises_data();
     void failure_box_advises();
@@ -247,6 +297,7 @@ void tst_MainWindow::cleanup()
 {
     window.reset();
     work.reset();
+    write_seams() = {};
 }
 
 void tst_MainWindow::open_window(const QList<InstallTarget> &found)
@@ -596,10 +647,12 @@ void tst_MainWindow::busy_state()
         QVERIFY2(!control->isEnabled(), control->metaObject()->className());
     QVERIFY(!button(*window, "btn_install")->isEnabled());
     QVERIFY(drop_zone(*window)->isEnabled() && drop_zone(*window)->acceptDrops());
+    QVERIFY(!button(*window, "btn_cancel")->isHidden() && button(*window, "btn_cancel")->isEnabled());
     QCOMPARE(progress(*window)->minimum(), 0);
     QCOMPARE(progress(*window)->maximum(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QVERIFY(button(*window, "btn_cancel")->isHidden() && !button(*window, "btn_cancel")->isEnabled());
     for (QWidget *control : idle_only_controls(*window))
         QVERIFY2(control->isEnabled(), control->metaObject()->className());
     QCOMPARE(progress(*window)->minimum(), 0);
@@ -625,7 +678,7 @@ void tst_MainWindow::installation_succeeds()
     QCOMPARE(box.title, QStringLiteral("Success"));
     QCOMPARE(box.text, QStringLiteral("Installation complete.\nArchive: ") + native(archive)
                            + QStringLiteral("\nLibrary: ") + native(lab.library_path())
-                 + QStringLiteral("\nFiles written: 2"));
+                 + QStringLiteral("\nFiles written: 2 (new 2, replaced 0), unchanged 0"));
 
     QFile x(lab.library_path() + "/implant/x.stl");
     QVERIFY(x.open(QIODevice::ReadOnly));
@@ -758,6 +811,175 @@ void tst_MainWindow::close_during_installation_waits_for_the_copy()
     QCOMPARE(prompter->boxes().size(), 1);
     QCOMPARE(prompter->boxes().first().title, QStringLiteral("Success"));
     QVERIFY(QFile::exists(lab.library_path() + "/custom/x.stl"));
+}
+
+void tst_MainWindow::cancel_stops_the_copy_data()
+{
+    QTest::addColumn<bool>("by_escape");
+
+    QTest::newRow("the Cancel button") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void tst_MainWindow::cancel_stops_the_copy()
+{
+    QFETCH(bool, by_escape);
+
+    open_window({writable_library("lab")});
+    load(fixture("large.zip"));
+    show_active();
+    StagingHold hold;
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+    QVERIFY(hold.reached());
+    QPushButton *cancel = button(*window, "btn_cancel");
+    QVERIFY(cancel->isVisible() && cancel->isEnabled());
+
+    if (by_escape)
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!cancel->isEnabled());
+    hold.release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    const RecorderPrompter::Call box = prompter->boxes().first();
+    QCOMPARE(box.kind, QStringLiteral("information"));
+    QCOMPARE(box.parent, window.get());
+    QCOMPARE(box.title, QStringLiteral("Cancelled"));
+    QCOMPARE(box.text, QStringLiteral("Install cancelled: the library was not changed."));
+    QVERIFY2(hold.staged() < LARGE_MEMBERS, qPrintable(QString::number(hold.staged())));
+    QVERIFY(window->isVisible());
+    QVERIFY(!cancel->isVisible());
+    QVERIFY(button(*window, "btn_install")->isEnabled());
+}
+
+// Once the files are being put in place the copy runs to its end: Cancel
+// and Esc wait for it, and the outcome is the copy's own.
+void tst_MainWindow::finishing_cannot_be_cancelled()
+{
+    open_window({writable_library("lab")});
+    load(fixture("large.zip"));
+    show_active();
+    StagingHold hold;
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+    QVERIFY(hold.reached());
+
+    say_finishing(*window);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Finishing\u2026"));
+    // a last count after it does not bring the count back
+    emit window->findChild<InstallRun *>()->progress(CopyProgress{1, 1, LARGE_MEMBERS, LARGE_MEMBERS});
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Finishing\u2026"));
+    QVERIFY(button(*window, "btn_cancel")->isVisible());
+    QVERIFY(!button(*window, "btn_cancel")->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    hold.release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QCOMPARE(prompter->boxes().first().title, QStringLiteral("Success"));
+    QCOMPARE(hold.staged(), LARGE_MEMBERS);
+}
+
+void tst_MainWindow::close_during_a_copy_asks_data()
+{
+    QTest::addColumn<bool>("finishing");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("stopped");
+
+    QTest::newRow("Cancel Install: the copy stops and the window closes, without a box")
+        << false << QStringList{"Cancel Install"} << 1 << QStringList() << true;
+    QTest::newRow("Keep Installing: the copy runs on, its outcome shows, then the window closes")
+        << false << QStringList{"Keep Installing"} << 1 << QStringList{"Success"} << false;
+    QTest::newRow("the question closed: as Keep Installing")
+        << false << QStringList() << 1 << QStringList{"Success"} << false;
+    QTest::newRow("putting the files in place: no question, the outcome shows, then the window closes")
+        << true << QStringList() << 0 << QStringList{"Success"} << false;
+}
+
+void tst_MainWindow::close_during_a_copy_asks()
+{
+    QFETCH(bool, finishing);
+    QFETCH(QStringList, answers);
+    QFETCH(int, questions);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, stopped);
+
+    open_window({writable_library("lab")});
+    window->show();
+    load(fixture("large.zip"));
+    for (const QString &answer : answers)
+        prompter->answers.append(answer);
+    StagingHold hold;
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+    QVERIFY(hold.reached());
+    if (finishing)
+        say_finishing(*window);
+
+    QVERIFY(!window->close());
+    QCOMPARE(prompter->questions().size(), questions);
+    if (questions > 0) {
+        const RecorderPrompter::Call question = prompter->questions().first();
+        QCOMPARE(question.parent, window.get());
+        QCOMPARE(question.title, QStringLiteral("Install running"));
+        QCOMPARE(question.text, CLOSE_QUESTION);
+        QCOMPARE(question.answers, QStringList({"Cancel Install", "Keep Installing"}));
+    }
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->statusBar()->currentMessage(), CLOSING_AFTER_COPY);
+    hold.release();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), OUTCOME_TIMEOUT_MS);
+    QStringList shown;
+    for (const RecorderPrompter::Call &box : prompter->boxes())
+        shown.append(box.title);
+    QCOMPARE(shown, titles);
+    QCOMPARE(hold.staged() < LARGE_MEMBERS, stopped);
+}
+
+// The real box: the two answers, Keep Installing the default and what Esc
+// picks.
+void tst_MainWindow::close_question_is_a_real_question_box()
+{
+    const InstallTarget lab = writable_library("lab");
+    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    real.show();
+    drop_urls(drop_zone(real), {QUrl::fromLocalFile(fixture("large.zip"))});
+    QCoreApplication::processEvents();
+    StagingHold hold;
+    QTest::mouseClick(button(real, "btn_install"), Qt::LeftButton);
+    QVERIFY(hold.reached());
+
+    QString title;
+    QString text;
+    QWidget *parent = nullptr;
+    QStringList answers;
+    QString default_answer;
+    const MessageBoxAnswer question([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        parent = box->parentWidget();
+        for (const QAbstractButton *answer : box->buttons())
+            answers.append(answer->text());
+        default_answer = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QVERIFY(!real.close());
+
+    QCOMPARE(title, QStringLiteral("Install running"));
+    QCOMPARE(text, CLOSE_QUESTION);
+    QCOMPARE(parent, &real);
+    answers.sort();
+    QCOMPARE(answers, QStringList({"Cancel Install", "Keep Installing"}));
+    QCOMPARE(default_answer, QStringLiteral("Keep Installing"));
+    QCOMPARE(real.statusBar()->currentMessage(), CLOSING_AFTER_COPY);
+
+    QString outcome;
+    const MessageBoxAnswer success([&](QMessageBox *box) { outcome = box->text(); });
+    hold.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!real.isVisible(), OUTCOME_TIMEOUT_MS);
+    QVERIFY2(outcome.startsWith("Installation complete.\n"), qPrintable(outcome));
+    QCOMPARE(hold.staged(), LARGE_MEMBERS);
 }
 
 void tst_MainWindow::destroying_the_window_lets_the_copy_finish()

@@ -368,28 +368,41 @@ void tst_OutcomeText::failure_box_text()
 void tst_OutcomeText::success_box_text_data()
 {
     QTest::addColumn<InstallReport>("report");
-    QTest::addColumn<QString>("last_line");
+    QTest::addColumn<QStringList>("after_library");
 
-    QTest::newRow("new files only") << InstallReport{12, 0, {}} << "Files written: 12";
+    QTest::newRow("new files only") << InstallReport{12, 0, {}}
+                                    << QStringList{"Files written: 12 (new 12, replaced 0), unchanged 0"};
     QTest::newRow("some replaced") << InstallReport{9, 3, {}}
-                                   << "Files written: 12, of which 3 replaced existing files";
+                                   << QStringList{"Files written: 12 (new 9, replaced 3), unchanged 0"};
     QTest::newRow("one replaced") << InstallReport{0, 1, {}}
-                                  << "Files written: 1, of which 1 replaced an existing file";
+                                  << QStringList{"Files written: 1 (new 0, replaced 1), unchanged 0"};
+    QTest::newRow("files already as in the archive: unchanged, not written")
+        << InstallReport{2, 1, {}, 5} << QStringList{"Files written: 3 (new 2, replaced 1), unchanged 5"};
+    QTest::newRow("every file already as in the archive")
+        << InstallReport{0, 0, {}, 7} << QStringList{"Files written: 0 (new 0, replaced 0), unchanged 7"};
     QTest::newRow("members left out: named after the counts, each with its reason")
-        << InstallReport{2, 0, {{"../x.stl", LeftOutReason::LeadsOutside}}} << "../x.stl (leads outside the library)";
+        << InstallReport{2, 0, {{"../x.stl", LeftOutReason::LeadsOutside}}}
+        << QStringList{"Files written: 2 (new 2, replaced 0), unchanged 0",
+                       "1 file not installed (names not allowed on Windows or leading outside the library):",
+                       "../x.stl (leads outside the library)"};
+    QTest::newRow("an interrupted install undone first: said after the counts")
+        << InstallReport{1, 0, {{"../x.stl", LeftOutReason::LeadsOutside}}, 0, true}
+        << QStringList{"Files written: 1 (new 1, replaced 0), unchanged 0", "An interrupted install was undone first.",
+                       "1 file not installed (names not allowed on Windows or leading outside the library):",
+                       "../x.stl (leads outside the library)"};
 }
 
 void tst_OutcomeText::success_box_text()
 {
     QFETCH(InstallReport, report);
-    QFETCH(QString, last_line);
+    QFETCH(QStringList, after_library);
 
     const QStringList lines =
         success_text("/downloads/Implants.zip", "/lab/DentalCADApp/library", report).split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Installation complete."));
     QCOMPARE(lines.value(1), "Archive: " + QDir::toNativeSeparators("/downloads/Implants.zip"));
     QCOMPARE(lines.value(2), "Library: " + QDir::toNativeSeparators("/lab/DentalCADApp/library"));
-    QCOMPARE(lines.last(), last_line);
+    QCOMPARE(lines.mid(3), after_library);
 }
 
 QTEST_GUILESS_MAIN(tst_OutcomeText)

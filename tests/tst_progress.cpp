@@ -34,6 +34,8 @@ void tst_Progress::words_and_share_data()
         << CopyProgress{3000, 1000, 1, 1} << "Installing 1 of 1 files\u2026" << PROGRESS_STEPS;
     QTest::newRow("terabytes do not overflow")
         << CopyProgress{std::uint64_t(1) << 42, std::uint64_t(1) << 43, 7, 9} << "Installing 7 of 9 files\u2026" << 500;
+    QTest::newRow("every file staged: finishing, the bar full")
+        << CopyProgress{1000, 1000, 9, 9, true} << "Finishing\u2026" << PROGRESS_STEPS;
 }
 
 void tst_Progress::words_and_share()

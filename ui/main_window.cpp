@@ -132,6 +132,12 @@ void MainWindow::build_frame()
     btn_install->setMinimumWidth(220);
     btn_install->setStyleSheet(INSTALL_BUTTON_STYLE);
     action_row->addWidget(btn_install);
+    // shown only while a copy runs; Esc presses it too
+    btn_cancel = button("btn_cancel", QStringLiteral("Cancel"));
+    btn_cancel->setMinimumHeight(46);
+    btn_cancel->setVisible(false);
+    btn_cancel->setEnabled(false);
+    action_row->addWidget(btn_cancel);
     rows->addLayout(action_row);
 
     progress = named<QProgressBar>("progress");
@@ -164,6 +170,8 @@ void MainWindow::wire()
     connect(btn_about, &QPushButton::clicked, this, &MainWindow::show_about);
     // through the button, so that it does nothing while the button is disabled
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, btn_browse_zip, &QPushButton::click);
+    connect(btn_cancel, &QPushButton::clicked, this, &MainWindow::cancel_install);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, btn_cancel, &QPushButton::click);
 }
 
 // A laptop's screen at 125 % leaves about 1093 × 614 pixels, less than the

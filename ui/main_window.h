@@ -33,13 +33,23 @@ using DetectTargets = std::function<QList<InstallTarget>()>;
 // Where the window is with an install.
 enum class InstallState {
     Idle,
-    // a copy runs: the controls wait, the bar animates
+    // a copy runs: the controls wait, the bar animates, Cancel stops it
     Busy,
     // the outcome box is open: a close now waits for its OK
     ShowingOutcome,
     // a close was asked for during the copy or while its outcome shows; the
-    // window closes once the outcome has been seen
+    // window closes once the outcome has been seen (an install cancelled on
+    // the way out shows none)
     Closing,
+};
+
+// How far the running copy is.
+enum class CopyStage {
+    // writing the files beside their places: a cancel still stops it
+    Staging,
+    Cancelling,
+    // putting the files in place: too late to cancel
+    Finishing,
 };
 
 // The program's one window. Its widgets carry object names equal to their
@@ -77,10 +87,13 @@ private:
     bool install_may_start() const;
     void set_busy(bool busy);
     void start_install();
+    void cancel_install();
+    void ask_to_cancel_on_close();
     void on_install_progress(const qvn::CopyProgress &copied);
     void on_install_ended(const qvn::InstallOutcome &outcome);
     void show_success(const qvn::InstallReport &report);
     void show_failure(const qvn::Failure &failure);
+    void show_cancelled();
     void after_outcome();
 
     QPushButton *btn_about = nullptr;
@@ -91,6 +104,7 @@ private:
     DropLabel *drop = nullptr;
     QPushButton *btn_browse_zip = nullptr;
     QPushButton *btn_install = nullptr;
+    QPushButton *btn_cancel = nullptr;
     QProgressBar *progress = nullptr;
     QTabWidget *tabs = nullptr;
 
@@ -101,8 +115,9 @@ private:
     std::optional<InstallTarget> selected_target;
     InstallState m_install_state = InstallState::Idle;
     QList<InstallTarget> targets;
-    // the running install, a child of the window; it goes once it has ended
+    // the running install, a child of the window; null from its end on
     QPointer<InstallRun> m_run;
+    CopyStage m_copy_stage = CopyStage::Staging;
     // what the running copy copies: another archive may be loaded meanwhile
     QString m_copy_archive;
     QString m_copy_library;

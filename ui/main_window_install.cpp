@@ -19,6 +19,7 @@ namespace qvn {
 namespace {
 
 const QString CLOSING_AFTER_COPY = QStringLiteral("The window will close when the copy ends.");
+const QString CANCELLED = QStringLiteral("Install cancelled: the library was not changed.");
 
 } // namespace
 
@@ -39,6 +40,8 @@ void MainWindow::set_busy(bool busy)
         btn_install->setEnabled(false);
         progress->setRange(0, 0);
     } else {
+        btn_cancel->setEnabled(false);
+        btn_cancel->setVisible(false);
         progress->setRange(0, 1);
         progress->setValue(0);
         refresh_install_enabled();
@@ -58,34 +61,62 @@ void MainWindow::start_install()
     m_run = new InstallRun(*zip_path, *selected_target, this);
     connect(m_run, &InstallRun::progress, this, &MainWindow::on_install_progress);
     connect(m_run, &InstallRun::ended, this, &MainWindow::on_install_ended);
+    m_copy_stage = CopyStage::Staging;
+    // after INSTALL is disabled, so that the focus it leaves does not land here
+    btn_cancel->setVisible(true);
+    btn_cancel->setEnabled(true);
     m_run->start();
 }
 
+// The copy stops before the library changes; once it has begun to put the
+// files in place it is too late, and Cancel waits for the end.
+void MainWindow::cancel_install()
+{
+    if (!m_run || m_copy_stage != CopyStage::Staging)
+        return;
+    m_copy_stage = CopyStage::Cancelling;
+    btn_cancel->setEnabled(false);
+    m_run->cancel();
+}
+
 // The bar animates until the first count arrives, then fills by bytes; the
-// status line counts the files, unless it says that the window will close.
+// status line counts the files, or says that they are being put in place,
+// unless it says that the window will close.
 void MainWindow::on_install_progress(const CopyProgress &copied)
 {
     if (m_install_state != InstallState::Busy && m_install_state != InstallState::Closing)
         return;
+    if (copied.finishing) {
+        m_copy_stage = CopyStage::Finishing;
+        btn_cancel->setEnabled(false);
+    }
+    // a count sent after the finishing one must not bring the count back
+    CopyProgress shown = copied;
+    shown.finishing = m_copy_stage == CopyStage::Finishing;
     progress->setRange(0, PROGRESS_STEPS);
-    progress->setValue(progress_steps(copied));
+    progress->setValue(progress_steps(shown));
     if (m_install_state == InstallState::Busy)
-        statusBar()->showMessage(progress_text(copied));
+        statusBar()->showMessage(progress_text(shown));
 }
 
 void MainWindow::on_install_ended(const InstallOutcome &outcome)
 {
     // not at once: the signal being handled is its own
     m_run->deleteLater();
+    m_run = nullptr;
     if (m_install_state == InstallState::Busy) {
         m_install_state = InstallState::ShowingOutcome;
         statusBar()->clearMessage();
     }
     set_busy(false);
-    if (const auto *report = std::get_if<InstallReport>(&outcome))
-        show_success(*report);
-    else
-        show_failure(std::get<Failure>(outcome));
+    const auto *failure = std::get_if<Failure>(&outcome);
+    if (!failure)
+        show_success(std::get<InstallReport>(outcome));
+    else if (failure->kind != FailureKind::Cancelled)
+        show_failure(*failure);
+    // cancelled on the way out, the window just closes
+    else if (m_install_state != InstallState::Closing)
+        show_cancelled();
     after_outcome();
 }
 
@@ -100,6 +131,11 @@ void MainWindow::show_failure(const Failure &failure)
     const QStringList holders = maybe_held ? holding_programs(failure.subject) : QStringList();
     const FailureText box = failure_text(failure, holders);
     m_prompter->critical(this, QStringLiteral("Install error"), box.text, box.details);
+}
+
+void MainWindow::show_cancelled()
+{
+    m_prompter->information(this, QStringLiteral("Cancelled"), CANCELLED);
 }
 
 // The outcome has been seen: carry out a close asked for meanwhile, or give
@@ -117,23 +153,46 @@ void MainWindow::after_outcome()
 }
 
 // Ending the program during a copy would cut a file short, so a close asked
-// for while busy is carried out once the outcome has been shown; a close
-// while the outcome shows waits for its OK.
+// for while busy asks whether to cancel the copy, and is carried out once
+// the copy has ended; a close while the outcome shows waits for its OK.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    event->ignore();
     switch (m_install_state) {
     case InstallState::Idle:
         QMainWindow::closeEvent(event);
         return;
     case InstallState::Busy:
-        statusBar()->showMessage(CLOSING_AFTER_COPY);
+    case InstallState::Closing:
+        if (m_run && m_copy_stage == CopyStage::Staging) {
+            ask_to_cancel_on_close();
+            return;
+        }
+        if (m_run)
+            statusBar()->showMessage(CLOSING_AFTER_COPY);
         break;
     case InstallState::ShowingOutcome:
-    case InstallState::Closing:
         break;
     }
     m_install_state = InstallState::Closing;
-    event->ignore();
+}
+
+void MainWindow::ask_to_cancel_on_close()
+{
+    const bool cancel = m_prompter->question(
+        this, QStringLiteral("Install running"),
+        QStringLiteral("The install is still running. Cancel it, or keep installing and close the window when it "
+                       "ends?"),
+        QStringLiteral("Cancel Install"), QStringLiteral("Keep Installing"));
+    if (!m_run) {
+        // the copy ended while the question showed, and its outcome was seen
+        close();
+        return;
+    }
+    if (cancel)
+        cancel_install();
+    m_install_state = InstallState::Closing;
+    statusBar()->showMessage(CLOSING_AFTER_COPY);
 }
 
 // Reached with a copy running only when the event loop ended some other

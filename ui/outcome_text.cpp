@@ -11,12 +11,13 @@ QString success_text(const QString &archive, const QString &library, const Insta
     QStringList lines = {QStringLiteral("Installation complete."),
                          QStringLiteral("Archive: ") + QDir::toNativeSeparators(archive),
                          QStringLiteral("Library: ") + QDir::toNativeSeparators(library)};
-    QString written = QStringLiteral("Files written: %1").arg(report.written + report.replaced);
-    if (report.replaced == 1)
-        written += QStringLiteral(", of which 1 replaced an existing file");
-    else if (report.replaced > 1)
-        written += QStringLiteral(", of which %1 replaced existing files").arg(report.replaced);
-    lines.append(written);
+    lines.append(QStringLiteral("Files written: %1 (new %2, replaced %3), unchanged %4")
+                     .arg(report.written + report.replaced)
+                     .arg(report.written)
+                     .arg(report.replaced)
+                     .arg(report.unchanged));
+    if (report.undone_first)
+        lines.append(QStringLiteral("An interrupted install was undone first."));
     const QString left_out = left_out_text(report.left_out);
     if (!left_out.isEmpty())
         lines.append(left_out);

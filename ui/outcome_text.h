@@ -9,8 +9,9 @@
 namespace qvn {
 
 // The success box's text: "Installation complete.", then the archive that
-// was copied and the library it went into, how many files were written and
-// replaced, and the members left out.
+// was copied and the library it went into, how many files were written (new
+// and replaced) and left unchanged, whether an interrupted install was
+// undone first, and the members left out.
 QString success_text(const QString &archive, const QString &library, const InstallReport &report);
 
 struct FailureText {

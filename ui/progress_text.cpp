@@ -27,6 +27,8 @@ int progress_steps(const CopyProgress &progress)
 
 QString progress_text(const CopyProgress &progress)
 {
+    if (progress.finishing)
+        return QStringLiteral("Finishing\u2026");
     // the program's texts are English, so are its digit groups
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     return QStringLiteral("Installing %1 of %2 files\u2026")

@@ -13,7 +13,8 @@ constexpr int PROGRESS_STEPS = 1000;
 // every file is empty.
 int progress_steps(const CopyProgress &progress);
 
-// "Installing 1,234 of 5,678 files…"
+// "Installing 1,234 of 5,678 files…", or "Finishing…" once every file is
+// staged and they are being put in place
 QString progress_text(const CopyProgress &progress);
 
 } // namespace qvn

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace qvn {
 
@@ -49,6 +50,19 @@ void QtPrompter::information(QWidget *parent, const QString &title, const QStrin
 void QtPrompter::critical(QWidget *parent, const QString &title, const QString &text, const QString &details)
 {
     show_box(QMessageBox::Critical, parent, title, text, details);
+}
+
+bool QtPrompter::question(QWidget *parent, const QString &title, const QString &text, const QString &yes,
+                          const QString &no)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *chosen_yes = box.addButton(yes, QMessageBox::DestructiveRole);
+    QPushButton *chosen_no = box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(chosen_no);
+    box.setEscapeButton(chosen_no);
+    box.exec();
+    return box.clickedButton() == chosen_yes;
 }
 
 } // namespace qvn

@@ -22,6 +22,10 @@ public:
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     // details: shown on request below the text, empty for none
     virtual void critical(QWidget *parent, const QString &title, const QString &text, const QString &details) = 0;
+    // True when the user picks `yes`; `no`, the safe answer, is what Esc and
+    // closing the box pick.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text, const QString &yes,
+                          const QString &no) = 0;
 };
 
 // QFileDialog and QMessageBox.
@@ -33,6 +37,8 @@ public:
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void critical(QWidget *parent, const QString &title, const QString &text, const QString &details) override;
+    bool question(QWidget *parent, const QString &title, const QString &text, const QString &yes,
+                  const QString &no) override;
 };
 
 } // namespace qvn
