@@ -13,6 +13,7 @@
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,15 +156,21 @@ QByteArray payload(int seed, int size)
 
 // Holds each copy thread once its member is staged, until released, so that
 // the window is seen in the middle of a copy; counts the members staged.
+// Holds the copy each time a member is staged, or, with `in_commit`, right
+// before each staged file is put in place.
 class StagingHold {
 public:
-    StagingHold()
+    explicit StagingHold(bool in_commit = false)
     {
-        write_seams().member_staged = [state = m_state](const QString &) {
+        auto hold = [state = m_state](const QString &) {
             ++state->staged;
             state->reached.release();
             state->go_on.acquire();
         };
+        if (in_commit)
+            write_seams().before_rename = hold;
+        else
+            write_seams().member_staged = hold;
     }
     // a test that fails half way must not leave the copy held
     ~StagingHold() { release(); }
@@ -690,7 +697,8 @@ void tst_MainWindow::installation_succeeds()
 }
 
 // A copy of known size fills the bar by bytes, up to full, and counts the
-// files in the status line; the bar is empty again once the outcome shows.
+// files in the status line, then says it is finishing; the bar is empty
+// again once the outcome shows.
 void tst_MainWindow::progress_fills_the_bar_and_counts_the_files()
 {
     const InstallTarget lab = writable_library("lab");
@@ -715,7 +723,9 @@ void tst_MainWindow::progress_fills_the_bar_and_counts_the_files()
     QVERIFY(!values.isEmpty());
     QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
     QCOMPARE(values.last(), 1000);
-    QVERIFY2(messages.contains(QStringLiteral("Installing 40 of 40 files\u2026")), qPrintable(messages.join(u'|')));
+    // the count while staging, then the files being put in place
+    QVERIFY2(messages.first().startsWith(QStringLiteral("Installing ")), qPrintable(messages.join(u'|')));
+    QVERIFY2(messages.contains(QStringLiteral("Finishing\u2026")), qPrintable(messages.join(u'|')));
     QCOMPARE(progress(*window)->maximum(), 1);
     QCOMPARE(progress(*window)->value(), 0);
     QCOMPARE(window->statusBar()->currentMessage(), QString());
@@ -815,26 +825,46 @@ void tst_MainWindow::close_during_installation_waits_for_the_copy()
 
 void tst_MainWindow::cancel_stops_the_copy_data()
 {
-    QTest::addColumn<bool>("by_escape");
+    QTest::addColumn<QString>("how");
 
-    QTest::newRow("the Cancel button") << false;
-    QTest::newRow("Esc") << true;
+    QTest::newRow("the Cancel button") << "button";
+    QTest::newRow("Esc") << "escape";
+    // a cancel on its way while the commit starts: the copy completes
+    QTest::newRow("too late, the files being put in place") << "late";
 }
 
 void tst_MainWindow::cancel_stops_the_copy()
 {
-    QFETCH(bool, by_escape);
+    QFETCH(QString, how);
 
-    open_window({writable_library("lab")});
+    const InstallTarget lab = writable_library("lab");
+    open_window({lab});
     load(fixture("large.zip"));
     show_active();
-    StagingHold hold;
+    const auto library_files = [&] {
+        QStringList files;
+        QDirIterator it(lab.library_path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        return files;
+    };
+    const QStringList before = library_files();
+    const bool late = how == QStringLiteral("late");
+    StagingHold hold(late);
     QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
     QVERIFY(hold.reached());
     QPushButton *cancel = button(*window, "btn_cancel");
-    QVERIFY(cancel->isVisible() && cancel->isEnabled());
 
-    if (by_escape)
+    if (late) {
+        window->findChild<InstallRun *>()->cancel();
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+        QCOMPARE(prompter->boxes().first().title, QStringLiteral("Success"));
+        QCOMPARE(library_files().size(), before.size() + LARGE_MEMBERS);
+        return;
+    }
+    QVERIFY(cancel->isVisible() && cancel->isEnabled());
+    if (how == QStringLiteral("escape"))
         QTest::keyClick(window.get(), Qt::Key_Escape);
     else
         QTest::mouseClick(cancel, Qt::LeftButton);
@@ -848,6 +878,7 @@ void tst_MainWindow::cancel_stops_the_copy()
     QCOMPARE(box.title, QStringLiteral("Cancelled"));
     QCOMPARE(box.text, QStringLiteral("Install cancelled: the library was not changed."));
     QVERIFY2(hold.staged() < LARGE_MEMBERS, qPrintable(QString::number(hold.staged())));
+    QCOMPARE(library_files(), before);
     QVERIFY(window->isVisible());
     QVERIFY(!cancel->isVisible());
     QVERIFY(button(*window, "btn_install")->isEnabled());
