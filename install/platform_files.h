@@ -106,7 +106,8 @@ std::error_code delete_inside(const HeldFolder &folder, const QString &name);
 // and writing, held by this process alone until closed (an exclusive flock
 // on POSIX systems, no sharing on Windows); a process killed lets go of it.
 // Returns a C runtime descriptor; -1 with `busy` when another process holds
-// it, -1 with `error` when it cannot be opened.
+// it, -1 with `error` when it cannot be opened or is not a plain file of
+// this one name (a link, or a hard link to a file elsewhere).
 int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error);
 
 // Deletes the owned file `name` in `folder`, open as `descriptor`, then

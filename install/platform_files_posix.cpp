@@ -245,8 +245,15 @@ int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, s
                 error = reason;
             return -1;
         }
-        if (names_file(descriptor_of(folder), native, descriptor))
-            return descriptor;
+        if (names_file(descriptor_of(folder), native, descriptor)) {
+            // a second name of a file elsewhere would have that file emptied
+            struct stat entry {};
+            if (fstat(descriptor, &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_nlink == 1)
+                return descriptor;
+            close(descriptor);
+            error = std::make_error_code(std::errc::too_many_links);
+            return -1;
+        }
         close(descriptor);
     }
 }

@@ -348,7 +348,10 @@ int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, s
             error.clear();
         return -1;
     }
-    if (is_reparse_point(file.handle())) {
+    // a link, or a second name of a file elsewhere that would be emptied
+    BY_HANDLE_FILE_INFORMATION information;
+    if (is_reparse_point(file.handle()) || !GetFileInformationByHandle(file.handle(), &information)
+        || information.nNumberOfLinks != 1) {
         error = {ERROR_CANT_ACCESS_FILE, std::system_category()};
         return -1;
     }

@@ -23,6 +23,7 @@
 #endif
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <optional>
 
@@ -130,6 +131,7 @@ private slots:
     void killed_install_is_undone_by_the_next();
     void second_install_waits_for_the_first();
     void journal_naming_outside_paths_is_not_followed();
+    void journal_that_is_a_second_name_is_refused();
     void interrupt_cancels_the_command_line_copy();
 
 private:
@@ -359,6 +361,31 @@ void tst_AllOrNothing::journal_naming_outside_paths_is_not_followed()
     QVERIFY(report.undone_first);
     QCOMPARE(read_tree(m_library), merged(OLD, OTHER));
     QVERIFY(QFileInfo::exists(outside));
+}
+
+// A hard link planted as the journal would have the file it names emptied.
+void tst_AllOrNothing::journal_that_is_a_second_name_is_refused()
+{
+    const QString outside = m_root->filePath(QStringLiteral("precious.txt"));
+    QFile precious(outside);
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("precious");
+    precious.close();
+    std::error_code error;
+    std::filesystem::create_hard_link(outside.toStdWString(),
+                                      (m_library + u'/' + JOURNAL_NAME.toString()).toStdWString(), error);
+    if (error)
+        QSKIP(qPrintable(QStringLiteral("no hard link here: %1").arg(QString::fromStdString(error.message()))));
+
+    const std::optional<Failure> failure
+        = failure_of([&] { install(write_archive(QStringLiteral("other.zip"), OTHER)); });
+
+    QVERIFY(failure);
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("precious"));
+    Tree expected = OLD;
+    expected.insert(JOURNAL_NAME.toString(), "precious");
+    QCOMPARE(read_tree(m_library), expected);
 }
 
 void tst_AllOrNothing::interrupt_cancels_the_command_line_copy()
