@@ -264,8 +264,10 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         if (meter)
             meter->report_finishing();
         for (qsizetype position = 0; position < plan.size(); ++position) {
+            // a file written twice replaces its first writing
             if (!copy.unchanged().at(static_cast<std::size_t>(position)))
-                journal.record_put(position, plan.destination(archive, position).first);
+                journal.record_put({position, plan.replaces(position) || plan.writes_again(position),
+                                    plan.destination(archive, position).first});
         }
         const std::chrono::nanoseconds flushed = journal.seal();
         if (options.flush_time)

@@ -73,12 +73,13 @@ Record parsed(const QByteArray &bytes)
             else if (acceptable(relative))
                 (tag == "made" ? record.made : record.used).append(relative);
         } else if (tag == "put") {
-            const qsizetype second = rest.indexOf(' ');
+            const QList<QByteArray> fields = rest.split(' ');
             bool number = false;
-            const qsizetype position = rest.left(second).toLongLong(&number);
-            const QString relative = QUrl::fromPercentEncoding(rest.mid(second + 1));
-            if (second > 0 && number && position >= 0 && acceptable(relative))
-                record.entries.push_back({position, relative});
+            const qsizetype position = fields.first().toLongLong(&number);
+            const QString relative = QUrl::fromPercentEncoding(fields.last());
+            if (fields.size() == 3 && number && position >= 0 && (fields.at(1) == "0" || fields.at(1) == "1")
+                && acceptable(relative))
+                record.entries.push_back({position, fields.at(1) == "1", relative});
         } else if (tag == "done") {
             record.done = true;
         }
@@ -122,7 +123,9 @@ private:
 };
 
 // Puts one entry back: the file moved aside returns; a file put in place
-// where none stood goes. What stands tells which steps were done.
+// where none stood goes. What stands tells which steps were done, so an
+// undo cut short can run again: a file that stood at the destination is
+// never deleted, whether it is still there or back already.
 std::error_code undo_entry(const HeldFolder &folder, const QString &id, const JournalEntry &entry)
 {
     const QString name = name_of(entry.relative);
@@ -130,8 +133,8 @@ std::error_code undo_entry(const HeldFolder &folder, const QString &id, const Jo
     if (!error || !not_found(error))
         return error;
     error = delete_inside(folder, staged_name(id, entry.position));
-    if (!error || !not_found(error))
-        return error;
+    if (!error || !not_found(error) || entry.replaces)
+        return not_found(error) ? std::error_code() : error;
     error = delete_inside(folder, name);
     return not_found(error) ? std::error_code() : error;
 }
@@ -264,9 +267,10 @@ void Journal::begin(const QStringList &made_folders, const QStringList &used_fol
     append(lines);
 }
 
-void Journal::record_put(qsizetype position, const QString &relative)
+void Journal::record_put(const JournalEntry &entry)
 {
-    const QByteArray line = "put " + QByteArray::number(position) + ' ' + encoded(relative) + '\n';
+    const QByteArray line = "put " + QByteArray::number(entry.position) + (entry.replaces ? " 1 " : " 0 ")
+        + encoded(entry.relative) + '\n';
     if (m_file.write(line) != line.size())
         fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
                      std::make_error_code(std::errc::io_error));

@@ -14,10 +14,12 @@
 
 namespace qvn {
 
-// A file the commit puts in place: the member's position and its path
-// below the library.
+// A file the commit puts in place: the member's position, whether a file
+// stands at its destination when its turn comes, and its path below the
+// library.
 struct JournalEntry {
     qsizetype position = 0;
+    bool replaces = false;
     QString relative;
 };
 
@@ -52,7 +54,7 @@ public:
 
     // Records a file the commit will put in place: every one, in the
     // commit's order, before the first is.
-    void record_put(qsizetype position, const QString &relative);
+    void record_put(const JournalEntry &entry);
     // Makes the staged files and the record durable; how long that took.
     std::chrono::nanoseconds seal();
 

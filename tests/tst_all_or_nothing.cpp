@@ -300,29 +300,45 @@ void tst_AllOrNothing::killed_install_is_undone_by_the_next_data()
 {
     QTest::addColumn<QString>("moment");
     QTest::addColumn<int>("member");
+    // the undo itself cut short before it emptied the journal: the next
+    // install undoes it all again
+    QTest::addColumn<bool>("undo_again");
 
-    QTest::newRow("killed while staging the first member") << "staged" << 1;
-    QTest::newRow("killed while staging the last member") << "staged" << 5;
-    QTest::newRow("killed before the first file is put in place") << "commit" << 1;
-    QTest::newRow("killed halfway through the commit") << "commit" << 3;
-    QTest::newRow("killed before the last file is put in place") << "commit" << 5;
+    QTest::newRow("killed while staging the first member") << "staged" << 1 << false;
+    QTest::newRow("killed while staging the last member") << "staged" << 5 << false;
+    QTest::newRow("killed before the first file is put in place") << "commit" << 1 << false;
+    QTest::newRow("killed halfway through the commit") << "commit" << 3 << false;
+    QTest::newRow("killed before the last file is put in place") << "commit" << 5 << false;
+    QTest::newRow("killed halfway through the commit, undone twice") << "commit" << 3 << true;
+    QTest::newRow("killed before the last file is put in place, undone twice") << "commit" << 5 << true;
 }
 
 void tst_AllOrNothing::killed_install_is_undone_by_the_next()
 {
     QFETCH(QString, moment);
     QFETCH(int, member);
+    QFETCH(bool, undo_again);
 
     QProcess *child = start_child(write_archive(QStringLiteral("new.zip"), NEW), moment, member);
     QVERIFY2(child->waitForReadyRead(CHILD_TIMEOUT_MS), qPrintable(child->errorString()));
     QCOMPARE(child->readAllStandardOutput().trimmed(), QByteArray("ready"));
     child->kill();
     QVERIFY(child->waitForFinished(CHILD_TIMEOUT_MS));
-    QVERIFY(QFileInfo::exists(m_library + u'/' + JOURNAL_NAME.toString()));
+    QFile journal(m_library + u'/' + JOURNAL_NAME.toString());
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QByteArray record = journal.readAll();
+    journal.close();
 
     const InstallReport report = install(write_archive(QStringLiteral("other.zip"), OTHER));
 
     QVERIFY(report.undone_first);
+    QCOMPARE(read_tree(m_library), merged(OLD, OTHER));
+    if (!undo_again)
+        return;
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(record);
+    journal.close();
+    QVERIFY(install(write_archive(QStringLiteral("other.zip"), OTHER)).undone_first);
     QCOMPARE(read_tree(m_library), merged(OLD, OTHER));
 }
 
@@ -352,8 +368,9 @@ void tst_AllOrNothing::journal_naming_outside_paths_is_not_followed()
     planted_outside.close();
     QFile journal(m_library + u'/' + JOURNAL_NAME.toString());
     QVERIFY(journal.open(QIODevice::WriteOnly));
-    journal.write("qvn-journal 1\nid 0123456789abcdef\nmade ..\nused ..\nput 0 ../outside.stl\n"
-                  "put 1 %2E%2E/outside.stl\nput 2 implant/../../outside.stl\nput x teeth/keep.stl\n");
+    journal.write("qvn-journal 1\nid 0123456789abcdef\nmade ..\nused ..\nput 0 0 ../outside.stl\n"
+                  "put 1 0 %2E%2E/outside.stl\nput 2 0 implant/../../outside.stl\nput x 0 teeth/keep.stl\n"
+                  "put 3 teeth/keep.stl\nput 4 2 teeth/keep.stl\n");
     journal.close();
 
     const InstallReport report = install(write_archive(QStringLiteral("other.zip"), OTHER));
