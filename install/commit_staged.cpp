@@ -54,12 +54,16 @@ std::vector<qsizetype> commit_staged(const ZipArchive &archive, const InstallPla
             write_seams().before_rename(member.destination);
         const QString staged = staged_name(id, position);
         confirm_in_place(final_path_of_handle(held->native()) + u'/' + staged, library, relative_folder, member);
-        const QString aside = aside_name(id, position);
-        std::error_code error = move_inside(*held, name, aside);
-        if (!error)
-            moved_aside.push_back(position);
-        else if (failure_kind_of(error) != FailureKind::NotFound)
-            fail_commit(member.destination, error);
+        // where nothing stood when planning, a file that came since is
+        // not replaced: the move below refuses it
+        std::error_code error;
+        if (plan.replaces(position) || plan.writes_again(position)) {
+            error = move_inside(*held, name, aside_name(id, position));
+            if (!error)
+                moved_aside.push_back(position);
+            else if (failure_kind_of(error) != FailureKind::NotFound)
+                fail_commit(member.destination, error);
+        }
         error = move_inside(*held, staged, name);
         if (error)
             fail_commit(member.destination, error);
