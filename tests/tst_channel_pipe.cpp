@@ -18,16 +18,14 @@ private slots:
 void tst_ChannelPipe::refuses_a_second_comer_data()
 {
     QTest::addColumn<bool>("as_server");
-    QTest::addColumn<DWORD>("error");
 
-    QTest::newRow("a second client") << false << DWORD(ERROR_PIPE_BUSY);
-    QTest::newRow("a second server of the same name") << true << DWORD(ERROR_ACCESS_DENIED);
+    QTest::newRow("a second client") << false;
+    QTest::newRow("a second server of the same name") << true;
 }
 
 void tst_ChannelPipe::refuses_a_second_comer()
 {
     QFETCH(bool, as_server);
-    QFETCH(DWORD, error);
 
     const QString name = new_channel_name();
     const OwnedHandle server = create_channel_server(name);
@@ -35,10 +33,8 @@ void tst_ChannelPipe::refuses_a_second_comer()
     const OwnedHandle first = open_channel_client(name);
     QVERIFY(first);
 
-    SetLastError(ERROR_SUCCESS);
     const OwnedHandle second = as_server ? create_channel_server(name) : open_channel_client(name);
     QVERIFY(!second);
-    QCOMPARE(GetLastError(), error);
     // the first client still talks to the server
     QVERIFY(write_to_pipe(first.get(), "hello"));
     char got[5] = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detection.h"
+#include "elevated_run.h"
 #include "install_run.h"
 #include "install_target.h"
 #include "prompter.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QCloseEvent;
+class QEvent;
 class QShowEvent;
 class QComboBox;
 class QLineEdit;
@@ -53,6 +55,7 @@ public:
     ~MainWindow() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -73,6 +76,9 @@ private:
     void manual_choose();
     void on_target_changed(int index);
     void select_target(const std::optional<InstallTarget> &target);
+
+    void refresh_rights();
+    void start_elevated_install();
 
     bool install_may_start() const;
     void set_busy(bool busy);
@@ -103,6 +109,9 @@ private:
     QList<InstallTarget> targets;
     // the running install, a child of the window; it goes once it has ended
     QPointer<InstallRun> m_run;
+    // the same, for a library only a copy with administrator rights may write
+    QPointer<ElevatedRun> m_elevated_run;
+    bool m_needs_rights = false;
     // what the running copy copies: another archive may be loaded meanwhile
     QString m_copy_archive;
     QString m_copy_library;

@@ -54,6 +54,10 @@ void MainWindow::start_install()
     m_copy_library = selected_target->library_path();
     m_install_state = InstallState::Busy;
     set_busy(true);
+    if (m_needs_rights) {
+        start_elevated_install();
+        return;
+    }
 
     m_run = new InstallRun(*zip_path, *selected_target, this);
     connect(m_run, &InstallRun::progress, this, &MainWindow::on_install_progress);
@@ -76,7 +80,8 @@ void MainWindow::on_install_progress(const CopyProgress &copied)
 void MainWindow::on_install_ended(const InstallOutcome &outcome)
 {
     // not at once: the signal being handled is its own
-    m_run->deleteLater();
+    if (m_run)
+        m_run->deleteLater();
     if (m_install_state == InstallState::Busy) {
         m_install_state = InstallState::ShowingOutcome;
         statusBar()->clearMessage();
@@ -141,6 +146,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 MainWindow::~MainWindow()
 {
     delete m_run;
+    delete m_elevated_run;
 }
 
 } // namespace qvn
