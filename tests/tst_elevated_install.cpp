@@ -1,3 +1,5 @@
+#include "channel_pipe_windows.h"
+#include "copy_only_mode.h"
 #include "elevated_run.h"
 #include "elevation.h"
 #include "main_window.h"
@@ -43,6 +45,23 @@ QByteArray file_content(const QString &path)
 
 enum class LibraryState { Old, New, Mixed };
 
+// This test started in the copy's place: it connects to the window's pipe
+// and sends what no copy sends, then waits for the window to close it.
+int answer_with_what_no_copy_sends(const char *channel)
+{
+    const OwnedHandle pipe = open_channel_client(QString::fromLatin1(channel));
+    if (!pipe || !write_to_pipe(pipe.get(), QByteArray("\0\0\0\x05hello", 9)))
+        return 1;
+    char byte = 0;
+    DWORD read = 0;
+    OVERLAPPED overlapped{};
+    const OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    overlapped.hEvent = done.get();
+    if (ReadFile(pipe.get(), &byte, 1, nullptr, &overlapped) || GetLastError() == ERROR_IO_PENDING)
+        GetOverlappedResult(pipe.get(), &overlapped, &read, TRUE);
+    return 0;
+}
+
 bool under_wine()
 {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -66,6 +85,7 @@ private slots:
     void declined_prompt_installs_nothing();
     void killed_copy_ends_in_an_error_box();
     void cancel_leaves_the_library_as_it_was();
+    void refuses_a_copy_that_sends_no_message();
 
 private:
     std::unique_ptr<MainWindow> window_with_archive();
@@ -77,6 +97,7 @@ private:
     QString m_library;
     QString m_zip;
     std::shared_ptr<RecorderPrompter> m_prompter;
+    QString m_program;
     QList<quint32> m_started;
 };
 
@@ -87,7 +108,7 @@ void tst_ElevatedInstall::initTestCase()
     const QString bundled = QCoreApplication::applicationDirPath() + QStringLiteral("/qvn_installer.exe");
     const QString program = QFileInfo::exists(bundled) ? bundled : QStringLiteral(QVN_INSTALLER_DIR "/qvn_installer.exe");
     QVERIFY2(QFileInfo::exists(program), qPrintable(program));
-    elevation_seams().program = program;
+    m_program = program;
     // Wine 8's ShellExecuteExW takes the "runas" verb and starts the copy
     // with its administrator token without asking, having no UAC prompt; a
     // real Windows would ask whoever runs the tests, so there the copy is
@@ -110,6 +131,7 @@ void tst_ElevatedInstall::init()
     write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl", "new a"), ZipMember::file("Lib/implant/b.stl", NEW_B)});
     m_prompter = std::make_shared<RecorderPrompter>();
     m_started.clear();
+    elevation_seams().program = m_program;
     elevation_seams().needs_rights = [](const QString &) { return true; };
     elevation_seams().started = [this](quint32 process_id) { m_started.append(process_id); };
 }
@@ -260,5 +282,31 @@ void tst_ElevatedInstall::cancel_leaves_the_library_as_it_was()
     QCOMPARE(library_state(), LibraryState::Old);
 }
 
-QTEST_MAIN(tst_ElevatedInstall)
+void tst_ElevatedInstall::refuses_a_copy_that_sends_no_message()
+{
+    elevation_seams().program = QCoreApplication::applicationFilePath();
+    ElevatedRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library));
+    QSignalSpy ended(&run, &ElevatedRun::ended);
+
+    run.start();
+    QVERIFY(ended.wait(OUTCOME_TIMEOUT_MS));
+
+    QCOMPARE(m_started.size(), 1);
+    const auto outcome = ended.first().first().value<InstallOutcome>();
+    QVERIFY(std::holds_alternative<Failure>(outcome));
+    QVERIFY2(std::get<Failure>(outcome).technical.contains(QStringLiteral("sent what it never sends")),
+             qPrintable(std::get<Failure>(outcome).technical));
+    QCOMPARE(library_state(), LibraryState::Old);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 5 && is_copy_only_switch(argv[1]))
+        return answer_with_what_no_copy_sends(argv[4]);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_ElevatedInstall test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_elevated_install.moc"
