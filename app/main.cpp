@@ -1,14 +1,24 @@
+#include "copy_only_mode.h"
 #include "local_time_zone.h"
 #include "main_window.h"
 #include "resource_path.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
     qvn::pin_local_time_zone();
+    // started by the window to copy with administrator rights: no window
+    if (argc > 1 && qvn::is_copy_only_switch(argv[1])) {
+        const QCoreApplication app(argc, argv);
+        const std::optional<qvn::CopyOnlyRequest> request = qvn::copy_only_request(QCoreApplication::arguments());
+        return request ? qvn::run_copy_only(*request) : 2;
+    }
     QApplication app(argc, argv);
 
     // a file beside the program wins, where the packaging puts one

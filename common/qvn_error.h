@@ -35,6 +35,9 @@ enum class FailureKind {
     OverlappingMembers,
     // the user stopped the install before it changed the library
     Cancelled,
+    // the user did not give the copy the administrator rights it needed
+    RightsNotGiven,
+    // stays last: a kind read from elsewhere is checked against it
     Unexpected,
 };
 

@@ -61,6 +61,7 @@ private slots:
     void kinds_from_zip_codes();
     void advice_ignores_the_system_wording_data();
     void advice_ignores_the_system_wording();
+    void rights_not_given_is_said_whole();
     void real_failures_data();
     void real_failures();
     void a_file_held_open_is_refused_with_advice();
@@ -152,6 +153,13 @@ void tst_OutcomeText::advice_ignores_the_system_wording()
     QCOMPARE(box.text, "Installation failed:\nsubject\n" + failure_advice(kind));
     QVERIFY(!failure_advice(kind).isEmpty());
     QCOMPARE(box.details, technical);
+}
+
+void tst_OutcomeText::rights_not_given_is_said_whole()
+{
+    const Failure declined{FailureKind::RightsNotGiven, {}, std::error_code(1223, std::system_category()), {},
+                           QStringLiteral("The operation was canceled by the user.")};
+    QCOMPARE(failure_text(declined).text, QStringLiteral("Administrator rights were not given: nothing was installed."));
 }
 
 void tst_OutcomeText::real_failures_data()

@@ -33,6 +33,7 @@ QString failure_advice(FailureKind kind, const QStringList &holding_programs)
     case FailureKind::LinkOutside:
     case FailureKind::NothingToInstall:
     case FailureKind::Cancelled:
+    case FailureKind::RightsNotGiven:
     case FailureKind::Unexpected:
         break;
     }

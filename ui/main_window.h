@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detection.h"
+#include "elevated_run.h"
 #include "install_run.h"
 #include "install_target.h"
 #include "prompter.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QCloseEvent;
+class QEvent;
 class QShowEvent;
 class QComboBox;
 class QLineEdit;
@@ -63,6 +65,7 @@ public:
     ~MainWindow() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -84,9 +87,13 @@ private:
     void on_target_changed(int index);
     void select_target(const std::optional<InstallTarget> &target);
 
+    void refresh_rights();
+    void start_elevated_install();
+
     bool install_may_start() const;
     void set_busy(bool busy);
     void start_install();
+    bool copy_running() const;
     void cancel_install();
     void ask_to_cancel_on_close();
     void on_install_progress(const qvn::CopyProgress &copied);
@@ -118,6 +125,9 @@ private:
     // the running install, a child of the window; null from its end on
     QPointer<InstallRun> m_run;
     CopyStage m_copy_stage = CopyStage::Staging;
+    // the same, for a library only a copy with administrator rights may write
+    QPointer<ElevatedRun> m_elevated_run;
+    bool m_needs_rights = false;
     // what the running copy copies: another archive may be loaded meanwhile
     QString m_copy_archive;
     QString m_copy_library;

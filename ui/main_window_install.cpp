@@ -57,26 +57,38 @@ void MainWindow::start_install()
     m_copy_library = selected_target->library_path();
     m_install_state = InstallState::Busy;
     set_busy(true);
-
-    m_run = new InstallRun(*zip_path, *selected_target, this);
-    connect(m_run, &InstallRun::progress, this, &MainWindow::on_install_progress);
-    connect(m_run, &InstallRun::ended, this, &MainWindow::on_install_ended);
     m_copy_stage = CopyStage::Staging;
     // after INSTALL is disabled, so that the focus it leaves does not land here
     btn_cancel->setVisible(true);
     btn_cancel->setEnabled(true);
+    if (m_needs_rights) {
+        start_elevated_install();
+        return;
+    }
+    m_run = new InstallRun(*zip_path, *selected_target, this);
+    connect(m_run, &InstallRun::progress, this, &MainWindow::on_install_progress);
+    connect(m_run, &InstallRun::ended, this, &MainWindow::on_install_ended);
     m_run->start();
+}
+
+// in this process, or in a copy of the program with administrator rights
+bool MainWindow::copy_running() const
+{
+    return m_run || m_elevated_run;
 }
 
 // The copy stops before the library changes; once it has begun to put the
 // files in place it is too late, and Cancel waits for the end.
 void MainWindow::cancel_install()
 {
-    if (!m_run || m_copy_stage != CopyStage::Staging)
+    if (!copy_running() || m_copy_stage != CopyStage::Staging)
         return;
     m_copy_stage = CopyStage::Cancelling;
     btn_cancel->setEnabled(false);
-    m_run->cancel();
+    if (m_run)
+        m_run->cancel();
+    else
+        m_elevated_run->cancel();
 }
 
 // The bar animates until the first count arrives, then fills by bytes; the
@@ -102,7 +114,8 @@ void MainWindow::on_install_progress(const CopyProgress &copied)
 void MainWindow::on_install_ended(const InstallOutcome &outcome)
 {
     // not at once: the signal being handled is its own
-    m_run->deleteLater();
+    if (m_run)
+        m_run->deleteLater();
     m_run = nullptr;
     if (m_install_state == InstallState::Busy) {
         m_install_state = InstallState::ShowingOutcome;
@@ -164,11 +177,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     case InstallState::Busy:
     case InstallState::Closing:
-        if (m_run && m_copy_stage == CopyStage::Staging) {
+        if (copy_running() && m_copy_stage == CopyStage::Staging) {
             ask_to_cancel_on_close();
             return;
         }
-        if (m_run)
+        if (copy_running())
             statusBar()->showMessage(CLOSING_AFTER_COPY);
         break;
     case InstallState::ShowingOutcome:
@@ -184,7 +197,7 @@ void MainWindow::ask_to_cancel_on_close()
         QStringLiteral("The install is still running. Cancel it, or keep installing and close the window when it "
                        "ends?"),
         QStringLiteral("Cancel Install"), QStringLiteral("Keep Installing"));
-    if (!m_run) {
+    if (!copy_running()) {
         // the copy ended while the question showed, and its outcome was seen
         close();
         return;
@@ -200,6 +213,7 @@ void MainWindow::ask_to_cancel_on_close()
 MainWindow::~MainWindow()
 {
     delete m_run;
+    delete m_elevated_run;
 }
 
 } // namespace qvn

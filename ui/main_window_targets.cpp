@@ -52,6 +52,7 @@ void MainWindow::select_target(const std::optional<InstallTarget> &target)
 {
     selected_target = target;
     path_edit->setText(target ? QDir::toNativeSeparators(target->library_path()) : QString());
+    refresh_rights();
 }
 
 void MainWindow::refresh_detection()

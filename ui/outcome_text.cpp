@@ -26,6 +26,9 @@ QString success_text(const QString &archive, const QString &library, const Insta
 
 FailureText failure_text(const Failure &failure, const QStringList &holding_programs)
 {
+    // not a failure of the copy, which never started
+    if (failure.kind == FailureKind::RightsNotGiven)
+        return {QStringLiteral("Administrator rights were not given: nothing was installed."), QString()};
     const QString head = QStringLiteral("Installation failed:\n");
     // Windows refuses to replace a file a program holds open as access denied
     const bool held = !holding_programs.isEmpty()

@@ -1,0 +1,101 @@
+#include "copy_only_mode.h"
+
+#include "install_from_zip.h"
+#include "install_target.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <exception>
+
+namespace qvn {
+
+namespace {
+
+constexpr char COPY_ONLY_SWITCH[] = "--qvn-copy-only";
+const QString CHANNEL_PREFIX = QStringLiteral("\\\\.\\pipe\\qvn-copy-");
+constexpr int CHANNEL_RANDOM_WORDS = 4;
+
+// As CommandLineToArgvW reads it back: backslashes are literal except
+// before a quote, where they are doubled, and the quote escaped.
+QString windows_quoted(const QString &argument)
+{
+    QString quoted = QStringLiteral("\"");
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == u'"')
+            quoted += QString(backslashes * 2 + 1, u'\\');
+        else
+            quoted += QString(backslashes, u'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    return quoted + QString(backslashes * 2, u'\\') + u'"';
+}
+
+} // namespace
+
+bool is_copy_only_switch(const char *argument)
+{
+    return qstrcmp(argument, COPY_ONLY_SWITCH) == 0;
+}
+
+std::optional<CopyOnlyRequest> copy_only_request(const QStringList &arguments)
+{
+    if (arguments.size() != 5 || arguments.at(1) != QLatin1String(COPY_ONLY_SWITCH))
+        return std::nullopt;
+    return CopyOnlyRequest{arguments.at(2), arguments.at(3), arguments.at(4)};
+}
+
+QString copy_only_parameters(const CopyOnlyRequest &request)
+{
+    const QStringList parts = {QLatin1String(COPY_ONLY_SWITCH), windows_quoted(QDir::toNativeSeparators(request.archive)),
+                               windows_quoted(QDir::toNativeSeparators(request.library)),
+                               windows_quoted(request.channel)};
+    return parts.join(u' ');
+}
+
+QString new_channel_name()
+{
+    QString name = CHANNEL_PREFIX;
+    for (int i = 0; i < CHANNEL_RANDOM_WORDS; ++i)
+        name += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+    return name;
+}
+
+bool is_channel_name(const QString &name)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(CHANNEL_PREFIX) + QStringLiteral("[0-9a-f]{%1}").arg(CHANNEL_RANDOM_WORDS * 8)));
+    return form.match(name).hasMatch();
+}
+
+InstallOutcome copy_for_window(const CopyOnlyRequest &request, const ProgressMeter::Report &report,
+                               const std::atomic<bool> &cancel)
+{
+    // a relative path would depend on where this process was started
+    if (!QDir::isAbsolutePath(request.archive) || !QDir::isAbsolutePath(request.library))
+        return Failure{FailureKind::Unexpected, QString(), {}, {},
+                       QStringLiteral("The copy was not given absolute paths.")};
+    const std::optional<InstallTarget> target = target_for_library_folder(QDir::fromNativeSeparators(request.library));
+    if (!target)
+        return Failure{FailureKind::NotFound, QDir::toNativeSeparators(request.library), {}, {},
+                       QStringLiteral("The folder is not the library folder of an installation.")};
+    try {
+        InstallOptions options;
+        options.report = report;
+        options.cancel = &cancel;
+        return install_from_zip(QDir::fromNativeSeparators(request.archive), target->library_path(), options);
+    } catch (const QvnError &failure) {
+        return failure.failure();
+    } catch (const std::exception &failure) {
+        return Failure{FailureKind::Unexpected, {}, {}, {}, QString::fromLocal8Bit(failure.what())};
+    }
+}
+
+} // namespace qvn

@@ -1,0 +1,18 @@
+#include "elevation.h"
+
+#include "system_failure.h"
+
+namespace qvn {
+
+bool needs_elevation(const std::error_code &probe, bool elevated)
+{
+    return !elevated && probe && failure_kind_of(probe) == FailureKind::AccessDenied;
+}
+
+ElevationSeams &elevation_seams()
+{
+    static ElevationSeams seams;
+    return seams;
+}
+
+} // namespace qvn

@@ -1,0 +1,48 @@
+#include "main_window.h"
+
+#include "elevation.h"
+#include "shield_icon.h"
+
+#include <QEvent>
+#include <QPushButton>
+
+namespace qvn {
+
+namespace {
+
+const QString RIGHTS_TOOLTIP =
+    QStringLiteral("Windows will ask for administrator rights: this library may only be written with them.");
+
+} // namespace
+
+// Known before INSTALL is pressed: the shield says that Windows will ask.
+void MainWindow::refresh_rights()
+{
+    m_needs_rights = selected_target && library_needs_elevation(selected_target->library_path());
+    btn_install->setIcon(m_needs_rights ? shield_icon() : QIcon());
+    btn_install->setToolTip(m_needs_rights ? RIGHTS_TOOLTIP : QString());
+}
+
+void MainWindow::start_elevated_install()
+{
+    m_elevated_run = new ElevatedRun(*zip_path, *selected_target, winId(), this);
+    connect(m_elevated_run, &ElevatedRun::progress, this, &MainWindow::on_install_progress);
+    connect(m_elevated_run, &ElevatedRun::ended, this, [this](const InstallOutcome &outcome) {
+        // not at once: the signal being handled is its own
+        m_elevated_run->deleteLater();
+        m_elevated_run = nullptr;
+        on_install_ended(outcome);
+    });
+    m_elevated_run->start();
+}
+
+// Back in the window, the user may have changed the folder's rights or the
+// program's meanwhile; not during a copy, which the probe must not meet.
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_install_state == InstallState::Idle)
+        refresh_rights();
+    QMainWindow::changeEvent(event);
+}
+
+} // namespace qvn

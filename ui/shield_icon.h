@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace qvn {
+
+// The shield Windows puts on a control that needs administrator rights.
+QIcon shield_icon();
+
+} // namespace qvn
