@@ -1096,6 +1096,8 @@ void tst_Install::full_disk_keeps_the_old_file()
              qPrintable(description));
     QCOMPARE(read_tree(m_library), old);
 #else
+    Q_UNUSED(believe_the_system);
+    Q_UNUSED(reason);
     QSKIP("mounting a small tmpfs needs a POSIX system");
 #endif
 }
