@@ -202,7 +202,7 @@ void tst_ElevatedInstall::window_installs_through_the_elevated_copy()
     const QList<RecorderPrompter::Call> boxes = m_prompter->boxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().title, QStringLiteral("Success"));
-    QVERIFY2(boxes.first().text.contains(QStringLiteral("Files written: 2, of which 1 replaced an existing file")),
+    QVERIFY2(boxes.first().text.contains(QStringLiteral("Files written: 2 (new 1, replaced 1), unchanged 0")),
              qPrintable(boxes.first().text));
     // the copy's last count came through before its outcome
     bool full = false;

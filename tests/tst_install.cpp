@@ -59,6 +59,10 @@ namespace {
 
 const QString REFUSED;
 
+// a worker's signal comes at once; under a busy Wine, starting its thread
+// alone may take seconds, so this only bounds a hang
+constexpr int WORKER_TIMEOUT_MS = 30000;
+
 QByteArray noise(qsizetype size, quint32 seed)
 {
     QRandomGenerator generator(seed);
@@ -1189,7 +1193,7 @@ void tst_Install::worker_on_thread_reports_finished_once()
     QSignalSpy error(worker, &InstallWorker::error);
 
     thread.start();
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(WORKER_TIMEOUT_MS));
     thread.quit();
     QVERIFY(thread.wait());
 
@@ -1214,7 +1218,7 @@ void tst_Install::worker_on_thread_reports_error_once()
     QSignalSpy error(worker, &InstallWorker::error);
 
     thread.start();
-    QVERIFY(error.wait());
+    QVERIFY(error.wait(WORKER_TIMEOUT_MS));
     thread.quit();
     QVERIFY(thread.wait());
 
