@@ -16,7 +16,7 @@ constexpr qsizetype LENGTH_BYTES = sizeof(quint32);
 
 // the message's type leads its content; a variant's index would change
 // meaning with its order
-enum class MessageType : quint8 { Progress = 1, Report = 2, Failure = 3, Cancel = 4 };
+enum class MessageType : quint8 { Progress = 1, Report = 2, Failure = 3, Cancel = 4, Begin = 5 };
 
 enum class ErrorCategory : quint8 { None = 0, System = 1, Generic = 2 };
 
@@ -71,6 +71,11 @@ void write_body(QDataStream &out, const Failure &failure)
 void write_body(QDataStream &out, const CancelRequest &)
 {
     out << quint8(MessageType::Cancel);
+}
+
+void write_body(QDataStream &out, const BeginCopy &)
+{
+    out << quint8(MessageType::Begin);
 }
 
 std::optional<ChannelMessage> read_progress(QDataStream &in)
@@ -152,6 +157,9 @@ std::optional<ChannelMessage> decode(const QByteArray &frame)
         break;
     case MessageType::Cancel:
         message = CancelRequest{};
+        break;
+    case MessageType::Begin:
+        message = BeginCopy{};
         break;
     }
     // a message cut short, or with bytes left over, is no message

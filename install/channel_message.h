@@ -17,9 +17,15 @@ struct CancelRequest {
     friend bool operator==(const CancelRequest &, const CancelRequest &) = default;
 };
 
+// The window's first word to the copy: until it has read something from
+// its client, the copy cannot act as the window's user to open the archive.
+struct BeginCopy {
+    friend bool operator==(const BeginCopy &, const BeginCopy &) = default;
+};
+
 // What goes through the channel between the window and its elevated copy:
-// progress and the outcome up, a cancel down.
-using ChannelMessage = std::variant<CopyProgress, InstallReport, Failure, CancelRequest>;
+// progress and the outcome up, the begin and a cancel down.
+using ChannelMessage = std::variant<CopyProgress, InstallReport, Failure, CancelRequest, BeginCopy>;
 
 // Larger frames are refused unread: a report of a million left-out names
 // still fits.

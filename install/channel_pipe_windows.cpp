@@ -8,13 +8,22 @@ namespace {
 
 constexpr DWORD PIPE_BUFFER_BYTES = 64 * 1024;
 
-// This user, the administrators (an administrator other than the user may
-// answer Windows' question) and the system; not everyone's read access that
-// a pipe gets by default.
-QString channel_access()
+// The window's user, the administrators (an administrator other than the
+// user may answer Windows' question) and the system; not everyone's read
+// access that a pipe gets by default.
+QString channel_access(const QString &client_user_sid)
+{
+    if (client_user_sid.isEmpty())
+        return {};
+    return QStringLiteral("D:P(A;;GA;;;%1)(A;;GA;;;BA)(A;;GA;;;SY)").arg(client_user_sid);
+}
+
+} // namespace
+
+QString process_user_sid(HANDLE process)
 {
     HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
         return {};
     const OwnedHandle owned(token);
     DWORD size = 0;
@@ -26,14 +35,12 @@ QString channel_access()
         return {};
     const QString text = QString::fromWCharArray(sid);
     LocalFree(sid);
-    return QStringLiteral("D:P(A;;GA;;;%1)(A;;GA;;;BA)(A;;GA;;;SY)").arg(text);
+    return text;
 }
 
-} // namespace
-
-OwnedHandle create_channel_server(const QString &name)
+OwnedHandle create_channel_server(const QString &name, const QString &client_user_sid)
 {
-    const QString access = channel_access();
+    const QString access = channel_access(client_user_sid);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (access.isEmpty()
         || !ConvertStringSecurityDescriptorToSecurityDescriptorW(reinterpret_cast<const wchar_t *>(access.utf16()),
@@ -54,7 +61,7 @@ OwnedHandle open_channel_client(const QString &name)
 {
     return OwnedHandle(CreateFileW(reinterpret_cast<const wchar_t *>(name.utf16()), GENERIC_READ | GENERIC_WRITE,
                                    0, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+                                   FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IMPERSONATION, nullptr));
 }
 
 bool write_to_pipe(HANDLE pipe, const QByteArray &bytes)

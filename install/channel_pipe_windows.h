@@ -26,12 +26,17 @@ private:
     HANDLE m_handle;
 };
 
-// The window's end of the channel: the first and only instance of its name,
-// one client, none from another machine, overlapped.
-OwnedHandle create_channel_server(const QString &name);
+// The user a process runs as, in SDDL's string form; empty when it
+// cannot be told.
+QString process_user_sid(HANDLE process);
 
-// The elevated copy's end: the window may learn who it is but not act as
-// it, which a higher process must never allow a lower one.
+// The elevated copy's end of the channel: the first and only instance of
+// its name, one client, none from another machine, overlapped; open to the
+// user `client_user_sid` (the window's), the administrators and the system.
+OwnedHandle create_channel_server(const QString &name, const QString &client_user_sid);
+
+// The window's end: the copy may act as the window's user, which it does
+// to open the archive with the user's own rights and no more.
 OwnedHandle open_channel_client(const QString &name);
 
 // Writes all of `bytes` to an overlapped pipe; false once the other end is

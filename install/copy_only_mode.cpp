@@ -1,11 +1,12 @@
 #include "copy_only_mode.h"
 
 #include "install_from_zip.h"
-#include "install_target.h"
+#include "elevated_library.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <exception>
 
@@ -75,22 +76,18 @@ bool is_channel_name(const QString &name)
     return form.match(name).hasMatch();
 }
 
-InstallOutcome copy_for_window(const CopyOnlyRequest &request, const ProgressMeter::Report &report,
-                               const std::atomic<bool> &cancel)
+InstallOutcome copy_for_window(const ArchiveOpener &open_archive, const QString &library,
+                               const ProgressMeter::Report &report, const std::atomic<bool> &cancel)
 {
-    // a relative path would depend on where this process was started
-    if (!QDir::isAbsolutePath(request.archive) || !QDir::isAbsolutePath(request.library))
-        return Failure{FailureKind::Unexpected, QString(), {}, {},
-                       QStringLiteral("The copy was not given absolute paths.")};
-    const std::optional<InstallTarget> target = target_for_library_folder(QDir::fromNativeSeparators(request.library));
-    if (!target)
-        return Failure{FailureKind::NotFound, QDir::toNativeSeparators(request.library), {}, {},
-                       QStringLiteral("The folder is not the library folder of an installation.")};
     try {
+        // the library is judged before anything is read
+        ElevatedLibrary opened = open_elevated_library(QDir::fromNativeSeparators(library));
+        HeldLibrary held(std::move(opened.folder), opened.final_path);
+        const std::unique_ptr<ZipArchive> archive = open_archive();
         InstallOptions options;
         options.report = report;
         options.cancel = &cancel;
-        return install_from_zip(QDir::fromNativeSeparators(request.archive), target->library_path(), options);
+        return install_into_held_library(*archive, held, QThread::idealThreadCount(), options);
     } catch (const QvnError &failure) {
         return failure.failure();
     } catch (const std::exception &failure) {

@@ -2,11 +2,14 @@
 
 #include "copy_progress.h"
 #include "install_run.h"
+#include "zip_archive.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace qvn {
@@ -39,11 +42,15 @@ QString copy_only_parameters(const CopyOnlyRequest &request);
 QString new_channel_name();
 bool is_channel_name(const QString &name);
 
-// The copy the window asked for: the library folder must pass the check a
-// folder the user chooses passes, and the archive is opened here. Any
-// failure becomes the outcome.
-InstallOutcome copy_for_window(const CopyOnlyRequest &request, const ProgressMeter::Report &report,
-                               const std::atomic<bool> &cancel);
+// Opens the archive the window named; throws QvnError when it cannot.
+using ArchiveOpener = std::function<std::unique_ptr<ZipArchive>()>;
+
+// The copy the window asked for into `library`, which must pass
+// open_elevated_library, from the archive `open_archive` gives: the caller
+// opens it with the rights of whoever asked, never its own. Any failure
+// becomes the outcome.
+InstallOutcome copy_for_window(const ArchiveOpener &open_archive, const QString &library,
+                               const ProgressMeter::Report &report, const std::atomic<bool> &cancel);
 
 // Connects to the window's channel, copies, and sends the outcome. The
 // process's exit status: 0 once the outcome is sent.

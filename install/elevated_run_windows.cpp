@@ -3,6 +3,7 @@
 #include "channel_message.h"
 #include "channel_pipe_windows.h"
 #include "copy_only_mode.h"
+#include "elevated_library.h"
 #include "elevation.h"
 #include "system_failure.h"
 
@@ -15,6 +16,7 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -23,6 +25,8 @@ namespace qvn {
 namespace {
 
 constexpr DWORD READ_BYTES = 64 * 1024;
+// how often the window looks for the channel of the copy it started
+constexpr DWORD CONNECT_STEP_MS = 20;
 
 using ProgressSink = std::function<void(const CopyProgress &)>;
 
@@ -86,61 +90,51 @@ std::variant<HANDLE, Failure> start_copy(const CopyOnlyRequest &request, quintpt
     return info.hProcess;
 }
 
-// Waits for the started copy to connect. A cancel asked for meanwhile is
-// remembered: the copy hears of it once it is there.
-bool wait_for_copy(HANDLE pipe, HANDLE process, HANDLE cancel_event, bool &cancel_asked)
+// Connects to the channel the started copy makes, as soon as it is there.
+// A cancel asked for meanwhile is remembered: the copy hears of it once
+// connected.
+OwnedHandle connect_to_copy(const QString &channel, HANDLE process, HANDLE cancel_event, bool &cancel_asked)
 {
-    const OwnedHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!connected)
-        return false;
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = connected.get();
-    if (ConnectNamedPipe(pipe, &overlapped))
-        return true;
-    const DWORD code = GetLastError();
-    if (code == ERROR_PIPE_CONNECTED)
-        return true;
-    if (code != ERROR_IO_PENDING)
-        return false;
-    DWORD unused = 0;
     for (;;) {
-        const HANDLE waits[] = {connected.get(), process, cancel_event};
-        const DWORD woke = WaitForMultipleObjects(cancel_asked ? 2 : 3, waits, FALSE, INFINITE);
-        if (woke == WAIT_OBJECT_0 + 2) {
+        OwnedHandle pipe = open_channel_client(channel);
+        if (pipe)
+            return pipe;
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PIPE_BUSY)
+            return OwnedHandle();
+        const HANDLE waits[] = {process, cancel_event};
+        const DWORD woke = WaitForMultipleObjects(cancel_asked ? 1 : 2, waits, FALSE, CONNECT_STEP_MS);
+        if (woke == WAIT_OBJECT_0 + 1)
             cancel_asked = true;
-            continue;
-        }
-        if (woke != WAIT_OBJECT_0) {
-            CancelIoEx(pipe, &overlapped);
-            GetOverlappedResult(pipe, &overlapped, &unused, TRUE);
-            return false;
-        }
-        return GetOverlappedResult(pipe, &overlapped, &unused, FALSE);
+        else if (woke != WAIT_TIMEOUT)
+            return OwnedHandle();
     }
 }
 
-// Everything from creating the channel to the copy's outcome, on the run's
+// Everything from starting the copy to its outcome, on the run's
 // own thread.
 InstallOutcome talk_to_copy(const QString &zip_path, const QString &library, quintptr owner_window,
                             HANDLE cancel_event, const ProgressSink &progress)
 {
+    // a library the copy would refuse is said so before Windows asks
+    if (const std::optional<Failure> refused = elevated_library_refusal(library))
+        return *refused;
     const CopyOnlyRequest request{zip_path, library, new_channel_name()};
-    const OwnedHandle pipe = create_channel_server(request.channel);
-    if (!pipe)
-        return system_failure(GetLastError(), {}, QStringLiteral("The channel to the copy could not be made:"));
     std::variant<HANDLE, Failure> started = start_copy(request, owner_window);
     if (const auto *failure = std::get_if<Failure>(&started))
         return *failure;
     const OwnedHandle process(std::get<HANDLE>(started));
 
     bool cancel_asked = false;
-    if (!wait_for_copy(pipe.get(), process.get(), cancel_event, cancel_asked))
+    const OwnedHandle pipe = connect_to_copy(request.channel, process.get(), cancel_event, cancel_asked);
+    if (!pipe)
         return copy_lost(library);
     // the name is unguessable, but only the process started here is heard
-    ULONG client = 0;
-    if (!GetNamedPipeClientProcessId(pipe.get(), &client) || client != GetProcessId(process.get()))
+    ULONG server = 0;
+    if (!GetNamedPipeServerProcessId(pipe.get(), &server) || server != GetProcessId(process.get()))
         return copy_refused(library);
-    if (cancel_asked && !write_to_pipe(pipe.get(), encode_message(CancelRequest{})))
+    if (!write_to_pipe(pipe.get(), encode_message(BeginCopy{}))
+        || (cancel_asked && !write_to_pipe(pipe.get(), encode_message(CancelRequest{}))))
         return copy_lost(library);
 
     const OwnedHandle read_done(CreateEventW(nullptr, TRUE, FALSE, nullptr));

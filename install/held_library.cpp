@@ -67,6 +67,11 @@ HeldLibrary::HeldLibrary(const QString &library)
                            .arg(QDir::toNativeSeparators(library)));
 }
 
+HeldLibrary::HeldLibrary(HeldFolder &&library, const QString &final_path)
+    : m_path(final_path), m_final_path(final_path), m_library(std::make_shared<HeldFolder>(std::move(library)))
+{
+}
+
 std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, const QString &member)
 {
     std::lock_guard lock(m_mutex);

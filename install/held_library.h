@@ -21,6 +21,9 @@ public:
     // `library` is absolute and cleaned; it may itself be a link. Throws
     // QvnError naming it when it cannot be opened.
     explicit HeldLibrary(const QString &library);
+    // The library folder opened already, and where it really is: nothing
+    // is opened again by its path.
+    HeldLibrary(HeldFolder &&library, const QString &final_path);
 
     // Where the library really is, as the system tells it for the held folder.
     const QString &final_path() const { return m_final_path; }

@@ -36,18 +36,6 @@ namespace {
 constexpr qint64 CHUNK_SIZE = 256 * 1024;
 constexpr qsizetype NO_FAILURE = std::numeric_limits<qsizetype>::max();
 
-ZipArchive open_for_install(const QString &zip_path)
-{
-    try {
-        return ZipArchive(zip_path);
-    } catch (const QvnError &failure) {
-        Failure about_archive = failure.failure();
-        about_archive.subject = QDir::toNativeSeparators(zip_path);
-        about_archive.technical = about_archive.subject + QStringLiteral(": ") + about_archive.technical;
-        throw QvnError(std::move(about_archive));
-    }
-}
-
 // The uncompressed size of what the plan writes, as the archive declares it.
 std::uint64_t bytes_to_write(const ZipArchive &archive, const InstallPlan &plan)
 {
@@ -298,6 +286,37 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
     return report;
 }
 
+// The plan of an install into `library`; throws when no file of the
+// archive can be installed, before anything is made.
+InstallPlan plan_something(const ZipArchive &archive, const QString &library)
+{
+    // libzip opens a file of 0 bytes as an archive without members
+    if (archive.file_size() == 0)
+        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
+                       nothing_to_install_text(archive.path(), 0, {}));
+    InstallPlan plan = plan_install(archive, library);
+    if (plan.size() == 0)
+        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
+                       nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
+                                               plan.left_out()));
+    return plan;
+}
+
+// Once the library is held: waits for the journal, undoes what an
+// interrupted install left, then copies.
+InstallReport install_planned(const ZipArchive &archive, InstallPlan plan, HeldLibrary &held, int threads,
+                              const InstallOptions &options)
+{
+    Journal journal(held, options.cancel);
+    const bool undone_first = journal.recover();
+    // what the interrupted install left was planned around: plan again
+    if (undone_first)
+        plan = plan_install(archive, held.path());
+    InstallReport report = stage_and_commit(archive, plan, held, journal, threads, options);
+    report.undone_first = undone_first;
+    return report;
+}
+
 } // namespace
 
 InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads,
@@ -306,36 +325,37 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
     // an empty path would make every destination absolute, below the root
     if (target_library.isEmpty())
         throw QvnError(FailureKind::NotFound, {}, QStringLiteral("No library folder given"));
-    // libzip opens a file of 0 bytes as an archive without members
-    if (archive.file_size() == 0)
-        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
-                       nothing_to_install_text(archive.path(), 0, {}));
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    const auto nothing_to_install = [&](const InstallPlan &plan) {
-        return QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
-                        nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
-                                                plan.left_out()));
-    };
-    InstallPlan plan = plan_install(archive, library);
-    if (plan.size() == 0)
-        throw nothing_to_install(plan);
+    InstallPlan plan = plan_something(archive, library);
     HeldLibrary held(library);
-    Journal journal(held, options.cancel);
-    const bool undone_first = journal.recover();
-    // what the interrupted install left was planned around: plan again
-    if (undone_first)
-        plan = plan_install(archive, library);
-    InstallReport report = stage_and_commit(archive, plan, held, journal, threads, options);
-    report.undone_first = undone_first;
-    return report;
+    return install_planned(archive, std::move(plan), held, threads, options);
+}
+
+InstallReport install_into_held_library(const ZipArchive &archive, HeldLibrary &library, int threads,
+                                        const InstallOptions &options)
+{
+    check_member_extents(archive);
+    return install_planned(archive, plan_something(archive, library.final_path()), library, threads, options);
+}
+
+std::unique_ptr<ZipArchive> open_archive_for_install(const QString &zip_path)
+{
+    try {
+        return std::make_unique<ZipArchive>(zip_path);
+    } catch (const QvnError &failure) {
+        Failure about_archive = failure.failure();
+        about_archive.subject = QDir::toNativeSeparators(zip_path);
+        about_archive.technical = about_archive.subject + QStringLiteral(": ") + about_archive.technical;
+        throw QvnError(std::move(about_archive));
+    }
 }
 
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library,
                                const InstallOptions &options)
 {
-    const ZipArchive archive = open_for_install(zip_path);
-    check_member_extents(archive);
-    return install_from_archive(archive, target_library, QThread::idealThreadCount(), options);
+    const std::unique_ptr<ZipArchive> archive = open_archive_for_install(zip_path);
+    check_member_extents(*archive);
+    return install_from_archive(*archive, target_library, QThread::idealThreadCount(), options);
 }
 
 } // namespace qvn

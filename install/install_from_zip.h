@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copy_progress.h"
+#include "held_library.h"
 #include "install_report.h"
 #include "zip_archive.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace qvn {
 
@@ -37,5 +39,14 @@ InstallReport install_from_zip(const QString &zip_path, const QString &target_li
 // the machine's thread count.
 InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads,
                                    const InstallOptions &options = {});
+
+// Opens the archive for an install; a failure names it.
+std::unique_ptr<ZipArchive> open_archive_for_install(const QString &zip_path);
+
+// The same copy into a library opened already (see HeldLibrary), planned
+// where the held folder really is; the archive's member extents checked
+// first, as install_from_zip does.
+InstallReport install_into_held_library(const ZipArchive &archive, HeldLibrary &library, int threads,
+                                        const InstallOptions &options = {});
 
 } // namespace qvn

@@ -147,4 +147,13 @@ std::optional<InstallTarget> target_for_library_folder(const QString &folder)
     return std::nullopt;
 }
 
+bool names_a_library_folder(const QString &path)
+{
+    for (const HostKind &host : HOST_KINDS) {
+        if (ends_with_rel(path, host.library_rel))
+            return true;
+    }
+    return false;
+}
+
 } // namespace qvn

@@ -43,4 +43,8 @@ QList<InstallTarget> _candidate_from_root(const QString &root);
 // library sub-path starts; none when it is valid for no kind.
 std::optional<InstallTarget> target_for_library_folder(const QString &folder);
 
+// Whether a folder's path ends in some host kind's library sub-path,
+// ignoring letter case: by its text alone, without looking at the folder.
+bool names_a_library_folder(const QString &path);
+
 } // namespace qvn

@@ -1,6 +1,7 @@
 #include "file_links.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <filesystem>
 #include <system_error>
@@ -105,5 +106,46 @@ QString make_file_link(const QString &target, const QString &link)
     std::filesystem::create_symlink(target.toStdU16String(), link.toStdU16String(), error);
     return error ? QStringLiteral("symbolic links cannot be made here: ") + QString::fromStdString(error.message())
                  : QString();
+#endif
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Wine's own name for a Windows path on the host; empty outside Wine.
+QString host_path(const QString &path)
+{
+    using UnixName = char *(CDECL *)(LPCWSTR);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto unix_name = kernel ? reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"))
+                                  : nullptr;
+    char *name = unix_name ? unix_name(QDir::toNativeSeparators(path).toStdWString().c_str()) : nullptr;
+    if (!name)
+        return {};
+    const QString found = QString::fromLocal8Bit(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return found;
+}
+
+} // namespace
+#endif
+
+QString make_folder_link_any_way(const QString &target, const QString &link)
+{
+    const QString made = make_folder_link(target, link);
+#ifdef Q_OS_WIN
+    if (made.isEmpty())
+        return made;
+    // Wine starts the host's programs, and Wine's file calls follow the
+    // symbolic links they make as Windows follows a junction
+    const QString host_target = host_path(target);
+    const QString host_link = host_path(link);
+    if (host_target.isEmpty() || host_link.isEmpty())
+        return made;
+    if (QProcess::execute(QStringLiteral("Z:\\bin\\ln"), {QStringLiteral("-s"), host_target, host_link}) != 0)
+        return made + QStringLiteral("; nor could the host system's ln make a symbolic link");
+    return QString();
+#else
+    return made;
 #endif
 }

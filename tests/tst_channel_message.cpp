@@ -46,6 +46,7 @@ const QList<ChannelMessage> &messages()
                 QStringLiteral("Zip archive inconsistent")},
         Failure{FailureKind::Cancelled, {}, {}, {}, QStringLiteral("The install was cancelled")},
         CancelRequest{},
+        BeginCopy{},
     };
     return all;
 }

@@ -5,8 +5,8 @@
 
 using namespace qvn;
 
-// The window's end of the channel to its elevated copy takes nobody else:
-// another program can neither answer in the copy's place nor take the name.
+// The elevated copy's end of the channel to its window takes nobody else:
+// another program can neither speak in the window's place nor take the name.
 class tst_ChannelPipe : public QObject {
     Q_OBJECT
 
@@ -28,12 +28,14 @@ void tst_ChannelPipe::refuses_a_second_comer()
     QFETCH(bool, as_server);
 
     const QString name = new_channel_name();
-    const OwnedHandle server = create_channel_server(name);
+    const QString user = process_user_sid(GetCurrentProcess());
+    QVERIFY(!user.isEmpty());
+    const OwnedHandle server = create_channel_server(name, user);
     QVERIFY(server);
     const OwnedHandle first = open_channel_client(name);
     QVERIFY(first);
 
-    const OwnedHandle second = as_server ? create_channel_server(name) : open_channel_client(name);
+    const OwnedHandle second = as_server ? create_channel_server(name, user) : open_channel_client(name);
     QVERIFY(!second);
     // the first client still talks to the server
     QVERIFY(write_to_pipe(first.get(), "hello"));

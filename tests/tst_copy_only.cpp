@@ -1,8 +1,11 @@
 #include "copy_only_mode.h"
+#include "file_links.h"
+#include "install_from_zip.h"
 #include "zip_fixture.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +52,10 @@ private slots:
     void channel_names_differ();
     void copies_only_into_a_library_folder_data();
     void copies_only_into_a_library_folder();
+    void judges_the_library_by_its_real_folder_data();
+    void judges_the_library_by_its_real_folder();
+    void refuses_a_library_not_on_a_local_drive_data();
+    void refuses_a_library_not_on_a_local_drive();
 };
 
 void tst_CopyOnly::reads_only_its_own_arguments_data()
@@ -155,6 +162,10 @@ void tst_CopyOnly::copies_only_into_a_library_folder_data()
                                                  << std::optional(FailureKind::NotFound);
     QTest::newRow("a library folder named relatively") << QStringLiteral("lab/DentalCADApp/library") << true
                                                        << std::optional(FailureKind::Unexpected);
+    QTest::newRow("a library folder that is missing, never made")
+        << QStringLiteral("lab/ImplantPlanning/library") << false << std::optional(FailureKind::NotFound);
+    QTest::newRow("a library folder with .. climbing out of it")
+        << QStringLiteral("lab/DentalCADApp/library/..") << false << std::optional(FailureKind::NotFound);
 }
 
 void tst_CopyOnly::copies_only_into_a_library_folder()
@@ -172,20 +183,113 @@ void tst_CopyOnly::copies_only_into_a_library_folder()
     const std::atomic<bool> cancel = false;
     QList<CopyProgress> reported;
 
-    const InstallOutcome outcome = copy_for_window({QDir::toNativeSeparators(zip), QDir::toNativeSeparators(folder),
-                                                    new_channel_name()},
-                                                   [&reported](const CopyProgress &p) { reported.append(p); }, cancel);
+    const InstallOutcome outcome = copy_for_window(
+        [&zip] { return open_archive_for_install(zip); }, QDir::toNativeSeparators(folder),
+        [&reported](const CopyProgress &p) { reported.append(p); }, cancel);
 
     if (failure) {
         QVERIFY(std::holds_alternative<Failure>(outcome));
         QCOMPARE(std::get<Failure>(outcome).kind, *failure);
         QCOMPARE(files_below(root.path()), QStringList{"in.zip"});
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("lab/ImplantPlanning"))));
     } else {
         QVERIFY(std::holds_alternative<InstallReport>(outcome));
         QCOMPARE(std::get<InstallReport>(outcome).written, 1);
         QVERIFY(!reported.isEmpty());
         QCOMPARE(files_below(root.path()), (QStringList{"in.zip", "lab/DentalCADApp/library/implant/a.stl"}));
     }
+}
+
+// Any user may make a junction where a library is looked for: the copy
+// goes by where the opened folder really is, never by the path's text.
+void tst_CopyOnly::judges_the_library_by_its_real_folder_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<bool>("installed");
+
+    QTest::newRow("the library a link to a private folder")
+        << "x/DentalCADApp/library" << "private" << "x/DentalCADApp/library" << false;
+    QTest::newRow("a folder above the library a link leading elsewhere")
+        << "x/DentalCADApp" << "private" << "x/DentalCADApp/library" << false;
+    QTest::newRow("a link to a folder named library of no installation")
+        << "x/DentalCADApp/library" << "private/library" << "x/DentalCADApp/library" << false;
+    QTest::newRow("a link to a private folder, asked for in another spelling")
+        << "x/DentalCADApp/library" << "private" << "x/./DentalCADApp//library/" << false;
+    QTest::newRow("a link to the real library of another installation")
+        << "x/DentalCADApp/library" << "real/ImplantPlanning/library" << "x/DentalCADApp/library" << true;
+}
+
+void tst_CopyOnly::judges_the_library_by_its_real_folder()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, library);
+    QFETCH(bool, installed);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir().mkpath(root.filePath(target)));
+    QVERIFY(QDir().mkpath(QFileInfo(root.filePath(link)).path()));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("private/library"))));
+    const QString why = make_folder_link_any_way(root.filePath(target), root.filePath(link));
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString zip = root.filePath(QStringLiteral("in.zip"));
+    write_zip(zip, {ZipMember::file("Lib/implant/version.dll", "a")});
+    const std::atomic<bool> cancel = false;
+
+    const InstallOutcome outcome = copy_for_window([&zip] { return open_archive_for_install(zip); },
+                                                   QDir::toNativeSeparators(root.filePath(library)), {}, cancel);
+
+    const QString written = root.filePath(target + QStringLiteral("/implant/version.dll"));
+    if (installed) {
+        if (const auto *failure = std::get_if<Failure>(&outcome))
+            QFAIL(qPrintable(failure->technical));
+        QVERIFY(QFileInfo::exists(written));
+        return;
+    }
+    QVERIFY(std::holds_alternative<Failure>(outcome));
+    const Failure &refused = std::get<Failure>(outcome);
+    QCOMPARE(refused.kind, FailureKind::LinkOutside);
+    // the message names the folder the request really leads to
+    QVERIFY2(refused.technical.contains(QDir::toNativeSeparators(QFileInfo(root.filePath(target)).canonicalFilePath()),
+                                        Qt::CaseInsensitive),
+             qPrintable(refused.technical));
+    QCOMPARE(files_below(root.path()), QStringList{"in.zip"});
+}
+
+// Opening a path on another machine already hands it the credentials of
+// the process: such a path is refused before anything is opened.
+void tst_CopyOnly::refuses_a_library_not_on_a_local_drive_data()
+{
+    QTest::addColumn<QString>("library");
+
+    QTest::newRow("a share") << QStringLiteral("\\\\server\\share\\DentalCADApp\\library");
+    QTest::newRow("a share in forward slashes") << QStringLiteral("//server/share/DentalCADApp/library");
+    QTest::newRow("a share in the extended form") << QStringLiteral("\\\\?\\UNC\\server\\share\\DentalCADApp\\library");
+    QTest::newRow("a device path") << QStringLiteral("\\\\.\\C:\\lab\\DentalCADApp\\library");
+    QTest::newRow("the object namespace") << QStringLiteral("\\\\?\\GLOBALROOT\\Device\\Mup\\server\\DentalCADApp\\library");
+}
+
+void tst_CopyOnly::refuses_a_library_not_on_a_local_drive()
+{
+    QFETCH(QString, library);
+
+    bool opened = false;
+    const std::atomic<bool> cancel = false;
+    const InstallOutcome outcome = copy_for_window(
+        [&opened]() -> std::unique_ptr<ZipArchive> {
+            opened = true;
+            throw QvnError(FailureKind::Unexpected, {}, QStringLiteral("not to be opened"));
+        },
+        library, {}, cancel);
+
+    QVERIFY(std::holds_alternative<Failure>(outcome));
+    QVERIFY2(std::get<Failure>(outcome).technical.contains(QStringLiteral("local drive")),
+             qPrintable(std::get<Failure>(outcome).technical));
+    QVERIFY(!opened);
 }
 
 QTEST_GUILESS_MAIN(tst_CopyOnly)

@@ -1,7 +1,9 @@
+#include "channel_message.h"
 #include "channel_pipe_windows.h"
 #include "copy_only_mode.h"
 #include "elevated_run.h"
 #include "elevation.h"
+#include "file_links.h"
 #include "main_window.h"
 #include "progress_text.h"
 #include "recorder_prompter.h"
@@ -18,6 +20,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <optional>
 #include <variant>
 
@@ -45,21 +48,32 @@ QByteArray file_content(const QString &path)
 
 enum class LibraryState { Old, New, Mixed };
 
-// This test started in the copy's place: it connects to the window's pipe
-// and sends what no copy sends, then waits for the window to close it.
+// This test started in the copy's place: it takes the channel the window
+// looks for and sends what no copy sends, then waits for the window to
+// close it.
 int answer_with_what_no_copy_sends(const char *channel)
 {
-    const OwnedHandle pipe = open_channel_client(QString::fromLatin1(channel));
-    if (!pipe || !write_to_pipe(pipe.get(), QByteArray("\0\0\0\x05hello", 9)))
+    const OwnedHandle pipe = create_channel_server(QString::fromLatin1(channel), process_user_sid(GetCurrentProcess()));
+    if (!pipe)
         return 1;
-    char byte = 0;
-    DWORD read = 0;
-    OVERLAPPED overlapped{};
     const OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    overlapped.hEvent = done.get();
-    if (ReadFile(pipe.get(), &byte, 1, nullptr, &overlapped) || GetLastError() == ERROR_IO_PENDING)
-        GetOverlappedResult(pipe.get(), &overlapped, &read, TRUE);
-    return 0;
+    OVERLAPPED connected{};
+    connected.hEvent = done.get();
+    DWORD unused = 0;
+    if (!ConnectNamedPipe(pipe.get(), &connected) && GetLastError() == ERROR_IO_PENDING)
+        GetOverlappedResult(pipe.get(), &connected, &unused, TRUE);
+    if (!write_to_pipe(pipe.get(), QByteArray("\0\0\0\x05hello", 9)))
+        return 1;
+    char bytes[64] = {};
+    for (;;) {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = done.get();
+        ResetEvent(done.get());
+        if (!ReadFile(pipe.get(), bytes, sizeof bytes, nullptr, &overlapped) && GetLastError() != ERROR_IO_PENDING)
+            return 0;
+        if (!GetOverlappedResult(pipe.get(), &overlapped, &unused, TRUE))
+            return 0;
+    }
 }
 
 bool under_wine()
@@ -86,6 +100,8 @@ private slots:
     void killed_copy_ends_in_an_error_box();
     void cancel_leaves_the_library_as_it_was();
     void refuses_a_copy_that_sends_no_message();
+    void refuses_a_library_whose_real_folder_is_elsewhere();
+    void copy_opens_the_archive_only_as_the_window_user();
 
 private:
     std::unique_ptr<MainWindow> window_with_archive();
@@ -296,6 +312,84 @@ void tst_ElevatedInstall::refuses_a_copy_that_sends_no_message()
     QVERIFY(std::holds_alternative<Failure>(outcome));
     QVERIFY2(std::get<Failure>(outcome).technical.contains(QStringLiteral("sent what it never sends")),
              qPrintable(std::get<Failure>(outcome).technical));
+    QCOMPARE(library_state(), LibraryState::Old);
+}
+
+// A junction any user may make turns a library's path elsewhere: the
+// window says so and never asks for the rights.
+void tst_ElevatedInstall::refuses_a_library_whose_real_folder_is_elsewhere()
+{
+    const QString elsewhere = m_root->filePath(QStringLiteral("private"));
+    const QString link = m_root->filePath(QStringLiteral("x/DentalCADApp/library"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QDir().mkpath(m_root->filePath(QStringLiteral("x/DentalCADApp"))));
+    const QString why = make_folder_link_any_way(elsewhere, link);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    const InstallTarget target(KIND_EXOCAD, m_root->filePath(QStringLiteral("x")), link);
+    MainWindow window(QIcon(), m_prompter, [target] { return QList<InstallTarget>{target}; });
+    QVERIFY(install_button(window)->icon().isNull());
+
+    ElevatedRun run(m_zip, target);
+    QSignalSpy ended(&run, &ElevatedRun::ended);
+    run.start();
+    QVERIFY(ended.wait(OUTCOME_TIMEOUT_MS));
+
+    QVERIFY(m_started.isEmpty());
+    const auto outcome = ended.first().first().value<InstallOutcome>();
+    QVERIFY(std::holds_alternative<Failure>(outcome));
+    QCOMPARE(std::get<Failure>(outcome).kind, FailureKind::LinkOutside);
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+// The copy reads the archive with the rights of the window that asked,
+// never its own: a window that does not let the copy act as its user gets
+// nothing read, whatever path it names.
+void tst_ElevatedInstall::copy_opens_the_archive_only_as_the_window_user()
+{
+    const QString channel = new_channel_name();
+    const QString line = QLatin1Char('"') + QDir::toNativeSeparators(m_program) + QStringLiteral("\" ")
+        + copy_only_parameters({m_zip, m_library, channel});
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    std::wstring command = line.toStdWString();
+    QVERIFY(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    const OwnedHandle process(started.hProcess);
+    CloseHandle(started.hThread);
+    OwnedHandle pipe;
+    for (int tries = 0; !pipe && tries < 3000; ++tries) {
+        // identification only: the copy may learn who this is, not act as it
+        pipe = OwnedHandle(CreateFileW(channel.toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING,
+                                       FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+                                       nullptr));
+        if (!pipe)
+            QTest::qWait(20);
+    }
+    QVERIFY(pipe);
+    QVERIFY(write_to_pipe(pipe.get(), encode_message(BeginCopy{})));
+
+    MessageReader reader;
+    std::optional<ChannelMessage> last;
+    const OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    char bytes[4096];
+    while (!last || std::holds_alternative<CopyProgress>(*last)) {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = done.get();
+        DWORD got = 0;
+        if (!ReadFile(pipe.get(), bytes, sizeof bytes, nullptr, &overlapped))
+            QCOMPARE(GetLastError(), DWORD(ERROR_IO_PENDING));
+        QVERIFY(GetOverlappedResult(pipe.get(), &overlapped, &got, TRUE));
+        QVERIFY(reader.append(QByteArrayView(bytes, got)));
+        for (const ChannelMessage &message : reader.take())
+            last = message;
+    }
+    WaitForSingleObject(process.get(), OUTCOME_TIMEOUT_MS);
+
+    if (under_wine() && std::holds_alternative<InstallReport>(*last))
+        QSKIP("Wine lets a pipe's server act as a client that allowed identification only");
+    QVERIFY(std::holds_alternative<Failure>(*last));
     QCOMPARE(library_state(), LibraryState::Old);
 }
 

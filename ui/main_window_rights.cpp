@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "elevated_library.h"
 #include "elevation.h"
 #include "shield_icon.h"
 
@@ -19,8 +20,11 @@ const QString RIGHTS_TOOLTIP =
 void MainWindow::refresh_rights()
 {
     m_needs_rights = selected_target && library_needs_elevation(selected_target->library_path());
-    btn_install->setIcon(m_needs_rights ? shield_icon() : QIcon());
-    btn_install->setToolTip(m_needs_rights ? RIGHTS_TOOLTIP : QString());
+    // where the copy with the rights would refuse the library, INSTALL says
+    // why instead of having Windows ask
+    const bool asks = m_needs_rights && !elevated_library_refusal(selected_target->library_path());
+    btn_install->setIcon(asks ? shield_icon() : QIcon());
+    btn_install->setToolTip(asks ? RIGHTS_TOOLTIP : QString());
 }
 
 void MainWindow::start_elevated_install()
