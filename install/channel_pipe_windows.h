@@ -5,12 +5,15 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace qvn {
 
 // A handle closed with its owner.
 class OwnedHandle {
 public:
     explicit OwnedHandle(HANDLE handle = nullptr) : m_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    OwnedHandle(OwnedHandle &&other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
     OwnedHandle(const OwnedHandle &) = delete;
     OwnedHandle &operator=(const OwnedHandle &) = delete;
     ~OwnedHandle()

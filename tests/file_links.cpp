@@ -1,7 +1,6 @@
 #include "file_links.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <filesystem>
 #include <system_error>
@@ -117,7 +116,8 @@ QString host_path(const QString &path)
 {
     using UnixName = char *(CDECL *)(LPCWSTR);
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    const auto unix_name = kernel ? reinterpret_cast<UnixName>(GetProcAddress(kernel, "wine_get_unix_file_name"))
+    const auto unix_name = kernel ? reinterpret_cast<UnixName>(
+                                      reinterpret_cast<void (*)()>(GetProcAddress(kernel, "wine_get_unix_file_name")))
                                   : nullptr;
     char *name = unix_name ? unix_name(QDir::toNativeSeparators(path).toStdWString().c_str()) : nullptr;
     if (!name)
@@ -142,7 +142,22 @@ QString make_folder_link_any_way(const QString &target, const QString &link)
     const QString host_link = host_path(link);
     if (host_target.isEmpty() || host_link.isEmpty())
         return made;
-    if (QProcess::execute(QStringLiteral("Z:\\bin\\ln"), {QStringLiteral("-s"), host_target, host_link}) != 0)
+    // a host program started from Wine has no handle to wait on: wait for
+    // the link to show
+    std::wstring command = (QStringLiteral("Z:\\bin\\ln -s \"") + host_target + QStringLiteral("\" \"") + host_link
+                            + u'"').toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return made + QStringLiteral("; nor could the host system's ln be started");
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    for (int tries = 0; tries < 500 && GetFileAttributesW(QDir::toNativeSeparators(link).toStdWString().c_str())
+                                           == INVALID_FILE_ATTRIBUTES;
+         ++tries)
+        Sleep(10);
+    if (GetFileAttributesW(QDir::toNativeSeparators(link).toStdWString().c_str()) == INVALID_FILE_ATTRIBUTES)
         return made + QStringLiteral("; nor could the host system's ln make a symbolic link");
     return QString();
 #else

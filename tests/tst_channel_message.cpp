@@ -91,7 +91,8 @@ void tst_ChannelMessage::goes_through_whole_data()
                                  "failure with a system error",
                                  "failure with the ZIP reader's codes",
                                  "failure without a system error",
-                                 "cancel"};
+                                 "cancel",
+                                 "begin"};
     for (int i = 0; i < messages().size(); ++i)
         QTest::newRow(names[i]) << i;
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -357,16 +358,19 @@ void tst_ElevatedInstall::copy_opens_the_archive_only_as_the_window_user()
     QVERIFY(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
     const OwnedHandle process(started.hProcess);
     CloseHandle(started.hThread);
-    OwnedHandle pipe;
-    for (int tries = 0; !pipe && tries < 3000; ++tries) {
-        // identification only: the copy may learn who this is, not act as it
-        pipe = OwnedHandle(CreateFileW(channel.toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       OPEN_EXISTING,
-                                       FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
-                                       nullptr));
-        if (!pipe)
-            QTest::qWait(20);
-    }
+    // identification only: the copy may learn who this is, not act as it
+    const auto connect = [&channel] {
+        return CreateFileW(channel.toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    HANDLE connected = connect();
+    while (connected == INVALID_HANDLE_VALUE && waited.elapsed() < OUTCOME_TIMEOUT_MS
+           && WaitForSingleObject(process.get(), 20) == WAIT_TIMEOUT)
+        connected = connect();
+    QVERIFY(connected != INVALID_HANDLE_VALUE);
+    const OwnedHandle pipe(connected);
     QVERIFY(pipe);
     QVERIFY(write_to_pipe(pipe.get(), encode_message(BeginCopy{})));
 
