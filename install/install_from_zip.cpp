@@ -1,6 +1,7 @@
 #include "install_from_zip.h"
 
 #include "commit_staged.h"
+#include "file_name_rule.h"
 #include "held_library.h"
 #include "journal.h"
 #include "install_outcome_text.h"
@@ -12,9 +13,11 @@
 #include "same_content.h"
 #include "stage_member.h"
 #include "whole_inflater.h"
+#include "write_probe.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <algorithm>
@@ -76,7 +79,8 @@ public:
                  ProgressMeter *meter, const std::atomic<bool> *cancel)
         : m_archive(archive), m_plan(plan), m_library(library), m_id(id), m_meter(meter), m_cancel(cancel),
           m_ended(static_cast<std::size_t>(plan.size()), false),
-          m_unchanged(static_cast<std::size_t>(plan.size()), 0), m_end(plan.size())
+          m_unchanged(static_cast<std::size_t>(plan.size()), 0), m_staged(static_cast<std::size_t>(plan.size())),
+          m_end(plan.size())
     {
         // a member refused beforehand is a failure known now: nothing after
         // it is taken, as member by member nothing after it would be written
@@ -114,7 +118,8 @@ public:
                         // opening the data first refuses encrypted and
                         // unsupported members before any folder or file is made
                         MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
-                        if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter)
+                        if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter,
+                                         m_staged.at(static_cast<std::size_t>(position)))
                             && m_meter)
                             m_meter->add_file();
                     }
@@ -149,6 +154,8 @@ public:
 
     // which members found their content in place already
     const std::vector<std::uint8_t> &unchanged() const { return m_unchanged; }
+    // the identity of each member's staged file
+    const FileIdentity &staged(qsizetype position) const { return m_staged.at(static_cast<std::size_t>(position)); }
 
 private:
     bool cancel_asked() const { return m_cancel && m_cancel->load(); }
@@ -224,9 +231,39 @@ private:
     std::exception_ptr m_failure;
     // each written only by the thread that took its member
     std::vector<std::uint8_t> m_unchanged;
+    std::vector<FileIdentity> m_staged;
     // the plan positions taken are those before this one
     qsizetype m_end;
 };
+
+// The files the commit puts in place, with the identities that prove them
+// to an undo: each staged file's, and the file's standing at its
+// destination now, which the commit will move aside; for a file written
+// twice, the earlier member's staged file. Where nothing stood when
+// planning nothing is looked for: a file that came since is refused.
+std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
+                                         HeldLibrary &held)
+{
+    std::vector<JournalEntry> entries;
+    QHash<QString, FileIdentity> put_before;
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (copy.unchanged().at(static_cast<std::size_t>(position)))
+            continue;
+        const auto [relative, destination] = plan.destination(archive, position);
+        const QString key = same_file_key(relative);
+        JournalEntry entry{position, copy.staged(position), std::nullopt, relative};
+        if (const auto earlier = put_before.constFind(key); earlier != put_before.cend()) {
+            entry.replaced = *earlier;
+        } else if (plan.replaces(position) || plan.writes_again(position)) {
+            const qsizetype slash = relative.lastIndexOf(u'/');
+            entry.replaced = identity_inside(*held.folder(slash < 0 ? QString() : relative.left(slash), destination),
+                                             relative.mid(slash + 1));
+        }
+        put_before.insert(key, entry.staged);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
 } // namespace
 
@@ -240,6 +277,7 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
 {
     check_before_writing(archive, plan, held);
     held.remove_stale_temp_files(plan.existing_folders());
+    remove_stale_probes(held.root());
     journal.begin(plan.missing_folders(), plan.written_folders());
 
     std::optional<ProgressMeter> meter;
@@ -263,19 +301,16 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         copy.finish();
         if (meter)
             meter->report_finishing();
-        for (qsizetype position = 0; position < plan.size(); ++position) {
-            // a file written twice replaces its first writing
-            if (!copy.unchanged().at(static_cast<std::size_t>(position)))
-                journal.record_put({position, plan.replaces(position) || plan.writes_again(position),
-                                    plan.destination(archive, position).first});
-        }
+        const std::vector<JournalEntry> entries = entries_to_put(archive, plan, copy, held);
+        for (const JournalEntry &entry : entries)
+            journal.record_put(entry);
         const std::chrono::nanoseconds flushed = journal.seal();
         if (options.flush_time)
             *options.flush_time = flushed;
         // from here on the library changes: a cancel no longer stops it
-        const std::vector<qsizetype> moved_aside = commit_staged(archive, plan, copy.unchanged(), held, journal.id());
+        const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, held, journal.id());
         journal.record_done();
-        if (!delete_moved_aside(archive, plan, moved_aside, held, journal.id()))
+        if (!delete_moved_aside(entries, moved_aside, held, journal.id()))
             journal.keep_for_next();
     } catch (...) {
         journal.roll_back();
@@ -316,15 +351,14 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
                         nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
                                                 plan.left_out()));
     };
-    InstallPlan plan = plan_install(archive, library);
-    if (plan.size() == 0)
-        throw nothing_to_install(plan);
     HeldLibrary held(library);
     Journal journal(held, options.cancel);
     const bool undone_first = journal.recover();
-    // what the interrupted install left was planned around: plan again
-    if (undone_first)
-        plan = plan_install(archive, library);
+    // planned only now, when no other install changes the library, and
+    // what an interrupted one left is undone
+    const InstallPlan plan = plan_install(archive, library);
+    if (plan.size() == 0)
+        throw nothing_to_install(plan);
     InstallReport report = stage_and_commit(archive, plan, held, journal, threads, options);
     report.undone_first = undone_first;
     return report;
