@@ -185,10 +185,11 @@ std::error_code undo(HeldLibrary &library, const JournalRecord &record)
 
 // A journal this install may not obey: it stays as it is, and the install
 // stops before writing anything.
-[[noreturn]] void refuse_journal(FailureKind kind, const QString &library, const QString &text)
+[[noreturn]] void refuse_journal(FailureKind kind, const QString &library, const QString &text,
+                                 const QString &owner = QString())
 {
     const QString native = QDir::toNativeSeparators(library + u'/' + JOURNAL_NAME.toString());
-    throw QvnError(kind, native, text.arg(native));
+    throw QvnError(kind, native, owner.isEmpty() ? text.arg(native) : text.arg(native, owner));
 }
 
 [[noreturn]] void refuse_entry(const QString &library, Standing kind)
@@ -217,12 +218,12 @@ void check_journal(const QString &library, const FileFacts &facts)
     if (!facts.regular)
         refuse_entry(library, Standing::Other);
     if (!facts.trusted_owner) {
-        const QString owner = facts.owner.isEmpty() ? QStringLiteral("another user")
-                                                    : QStringLiteral("the user %1").arg(facts.owner);
+        // path and name go in at once: neither is searched for the other's marker
+        const QString owner = facts.owner.isEmpty() ? QStringLiteral("another user") : QStringLiteral("the user %2");
         refuse_journal(FailureKind::ForeignJournal, library,
-                       QStringLiteral("The install journal %1 belongs to %2: it is not obeyed, and nothing was "
-                                      "installed.")
-                           .arg(QStringLiteral("%1"), owner));
+                       QStringLiteral("The install journal %1 belongs to ") + owner
+                           + QStringLiteral(": it is not obeyed, and nothing was installed."),
+                       facts.owner);
     }
     // a second name of a file elsewhere: what it holds is not a journal,
     // and emptying it would empty that file

@@ -141,14 +141,28 @@ bool held_by_another_program(const std::error_code &error)
     return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+std::optional<FileIdentity> identity_of_handle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
 // Opens the file at `from` for renaming, never a folder or through a link,
-// waiting about a second for a program that holds it, and moves it.
-std::error_code move_file(HANDLE folder, const QString &from, const QString &to, bool replace)
+// waiting about a second for a program that holds it, and moves it; when
+// `identity` is given, only if the opened file is that one: checked and
+// moved through the same handle, so nothing can stand in between.
+std::error_code move_file(HANDLE folder, const QString &from, const QString &to, bool replace,
+                          const FileIdentity *identity = nullptr)
 {
     std::error_code error;
     for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
         const Opened file(folder, from, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
         if (file.ok()) {
+            if (identity && identity_of_handle(file.handle()) != *identity)
+                return std::make_error_code(std::errc::file_exists);
             // a read-only file moves, but the move aside could then never
             // be deleted: refused as Windows refuses to replace it
             if (attributes_of(file.handle()) & FILE_ATTRIBUTE_READONLY)
@@ -166,15 +180,6 @@ std::error_code move_file(HANDLE folder, const QString &from, const QString &to,
             QThread::msleep(PAUSE_MS);
     }
     return error;
-}
-
-std::optional<FileIdentity> identity_of_handle(HANDLE handle)
-{
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle, &information))
-        return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber,
-                        (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 // Whether the opened entry is the file `identity`: opened once, checked
@@ -438,12 +443,7 @@ std::optional<FileIdentity> identity_inside(const HeldFolder &folder, const QStr
 std::error_code move_proven_inside(const HeldFolder &folder, const QString &from, const FileIdentity &identity,
                                    const QString &to, bool replace)
 {
-    const Opened file(handle_of(folder), from, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
-                      FILE_NON_DIRECTORY_FILE);
-    if (const std::error_code error = prove(file, identity))
-        return error;
-    const NTSTATUS status = rename_inside(file.handle(), handle_of(folder), to, replace);
-    return NT_SUCCESS(status) ? std::error_code() : status_error(status);
+    return move_file(handle_of(folder), from, to, replace, &identity);
 }
 
 std::error_code delete_proven_inside(const HeldFolder &folder, const QString &name, const FileIdentity &identity)
