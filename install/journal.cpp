@@ -213,14 +213,14 @@ std::error_code undo(HeldLibrary &library, const JournalRecord &record)
 // Refuses what stands at the journal's name unless this program wrote it
 // for this user: obeying another user's would let him have this user's
 // files deleted or replaced.
-void check_journal(const QString &library, const FileFacts &facts)
+void check_journal(const HeldLibrary &library, const FileFacts &facts)
 {
     if (!facts.regular)
-        refuse_entry(library, Standing::Other);
+        refuse_entry(library.path(), standing_inside(library.root(), JOURNAL_NAME.toString()));
     if (!facts.trusted_owner) {
         // path and name go in at once: neither is searched for the other's marker
         const QString owner = facts.owner.isEmpty() ? QStringLiteral("another user") : QStringLiteral("the user %2");
-        refuse_journal(FailureKind::ForeignJournal, library,
+        refuse_journal(FailureKind::ForeignJournal, library.path(),
                        QStringLiteral("The install journal %1 belongs to ") + owner
                            + QStringLiteral(": it is not obeyed, and nothing was installed."),
                        facts.owner);
@@ -228,11 +228,11 @@ void check_journal(const QString &library, const FileFacts &facts)
     // a second name of a file elsewhere: what it holds is not a journal,
     // and emptying it would empty that file
     if (facts.links != 1)
-        refuse_journal(FailureKind::ForeignJournal, library,
+        refuse_journal(FailureKind::ForeignJournal, library.path(),
                        QStringLiteral("%1 is a second name of another file, where the install journal belongs: "
                                       "nothing was installed."));
     if (facts.size > MOST_JOURNAL_BYTES)
-        refuse_journal(FailureKind::ForeignJournal, library,
+        refuse_journal(FailureKind::ForeignJournal, library.path(),
                        QStringLiteral("%1 is larger than any install journal: it is not read, and nothing was "
                                       "installed."));
 }
@@ -267,7 +267,7 @@ Journal::Journal(HeldLibrary &library, const std::atomic<bool> *cancel) : m_libr
         if (!facts)
             fail_journal(library.path(), QStringLiteral("Cannot open the install journal in %1: %2"),
                          std::make_error_code(std::errc::io_error));
-        check_journal(library.path(), *facts);
+        check_journal(library, *facts);
         m_size = facts->size;
     } catch (...) {
         close_held_file(m_descriptor);

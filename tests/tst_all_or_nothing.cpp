@@ -477,7 +477,7 @@ void tst_AllOrNothing::journal_not_ours_is_neither_obeyed_nor_deleted()
         if (::chown(QFile::encodeName(journal).constData(), 12345, 12345) != 0)
             QSKIP("only root can give a file another owner");
 #else
-        QSKIP("Wine gives every file the owner of the Unix user running it, and cannot give it another");
+        QSKIP("Wine cannot give a file another owner (on Windows it needs the restore privilege)");
 #endif
     } else if (planted == QStringLiteral("earlier version")) {
         write_file(journal, "qvn-journal 1\nid 0123456789abcdef\nused teeth\nput 0 0 teeth/keep.stl\n");
