@@ -2,7 +2,7 @@
 // Nth member reaches MOMENT ("staged": written in full beside its
 // destination; "commit": about to be put in place) says "ready" on its
 // standard output and waits to be killed; with "resume", until a line comes
-// on its standard input, then goes on.
+// on its standard input or the input ends, then goes on.
 
 #include "install_from_zip.h"
 #include "write_seams.h"

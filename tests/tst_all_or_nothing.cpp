@@ -572,7 +572,8 @@ void tst_AllOrNothing::two_installs_at_once_both_succeed()
         = std::async(std::launch::async, [&] { return failure_of([&] { install(other); }); });
     // long enough for the second to look at the library before it waits
     QCOMPARE(later.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
-    child->write("\n");
+    // the end of its input lets the first go on
+    child->closeWriteChannel();
     QVERIFY(child->waitForFinished(CHILD_TIMEOUT_MS));
     QCOMPARE(child->exitCode(), 0);
 
@@ -667,10 +668,20 @@ void tst_AllOrNothing::probe_files_left_by_a_kill_go_with_the_next_install()
 
     install(write_archive(QStringLiteral("other.zip"), OTHER));
 
-    Tree expected = merged(OLD, OTHER);
-    expected.insert(running, {});
-    QCOMPARE(read_tree(m_library), expected);
+    Tree after = read_tree(m_library);
+    const bool running_stayed = QFileInfo::exists(m_library + u'/' + running);
     discard_held_file(held, library, running);
+    // what the system does to a file in use that is asked to go differs:
+    // POSIX systems delete it at once, Windows once it is let go; the
+    // install never asks on POSIX systems, and on Windows a probe's own
+    // file goes when it is let go anyway
+#ifdef Q_OS_UNIX
+    QVERIFY(running_stayed);
+#else
+    Q_UNUSED(running_stayed);
+#endif
+    after.remove(running);
+    QCOMPARE(after, merged(OLD, OTHER));
     // a probe of its own leaves no file behind
     QVERIFY(!probe_write(m_library));
     QCOMPARE(read_tree(m_library), merged(OLD, OTHER));
