@@ -37,6 +37,13 @@ enum class FailureKind {
     Cancelled,
     // the user did not give the copy the administrator rights it needed
     RightsNotGiven,
+    // what stands at the install journal's name is not a journal this
+    // program wrote for this user: another user's, a folder, a link, a
+    // second name of another file, or too large to be one
+    ForeignJournal,
+    // the journal of an interrupted install of an earlier version, which
+    // recorded too little to be undone safely
+    OldJournal,
     // stays last: a kind read from elsewhere is checked against it
     Unexpected,
 };

@@ -32,19 +32,28 @@ std::pair<QString, QString> split_folder(const QString &relative)
     fail_write(destination, error);
 }
 
+// Another program put another file at the destination since the journal
+// recorded the one there: it is not this install's to move aside.
+[[noreturn]] void refuse_changed(const QString &destination, const std::error_code &error)
+{
+    const QString native = QDir::toNativeSeparators(destination);
+    throw QvnError(FailureKind::InUse, native,
+                   QStringLiteral("Cannot write %1: another program replaced it while the install ran").arg(native),
+                   error);
+}
+
 } // namespace
 
-std::vector<qsizetype> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
-                                     const std::vector<std::uint8_t> &unchanged, HeldLibrary &library,
-                                     const QString &id)
+std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
+                                       const std::vector<JournalEntry> &entries, HeldLibrary &library,
+                                       const QString &id)
 {
-    std::vector<qsizetype> moved_aside;
+    std::vector<std::size_t> moved_aside;
     QString held_relative;
     std::shared_ptr<const HeldFolder> held;
-    for (qsizetype position = 0; position < plan.size(); ++position) {
-        if (unchanged.at(static_cast<std::size_t>(position)))
-            continue;
-        const PlannedMember member = plan.member(archive, position);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const JournalEntry &entry = entries.at(index);
+        const PlannedMember member = plan.member(archive, entry.position);
         const auto [relative_folder, name] = split_folder(member.relative);
         if (!held || relative_folder != held_relative) {
             held = library.folder(relative_folder, member.name);
@@ -52,38 +61,42 @@ std::vector<qsizetype> commit_staged(const ZipArchive &archive, const InstallPla
         }
         if (write_seams().before_rename)
             write_seams().before_rename(member.destination);
-        const QString staged = staged_name(id, position);
+        const QString staged = staged_name(id, entry.position);
         confirm_in_place(final_path_of_handle(held->native()) + u'/' + staged, library, relative_folder, member);
-        // where nothing stood when planning, a file that came since is
-        // not replaced: the move below refuses it
         std::error_code error;
-        if (plan.replaces(position) || plan.writes_again(position)) {
-            error = move_inside(*held, name, aside_name(id, position));
+        // a file recorded as standing there and gone since leaves the name
+        // free; where none stood, a file that came since is refused by the
+        // move of the staged file, which never replaces
+        if (entry.replaced) {
+            error = move_proven_inside(*held, name, *entry.replaced, aside_name(id, entry.position), false);
             if (!error)
-                moved_aside.push_back(position);
+                moved_aside.push_back(index);
+            else if (error == std::errc::file_exists)
+                refuse_changed(member.destination, error);
             else if (failure_kind_of(error) != FailureKind::NotFound)
                 fail_commit(member.destination, error);
         }
-        error = move_inside(*held, staged, name);
+        error = move_proven_inside(*held, staged, entry.staged, name, false);
         if (error)
             fail_commit(member.destination, error);
     }
     return moved_aside;
 }
 
-bool delete_moved_aside(const ZipArchive &archive, const InstallPlan &plan, const std::vector<qsizetype> &positions,
+bool delete_moved_aside(const std::vector<JournalEntry> &entries, const std::vector<std::size_t> &indices,
                         HeldLibrary &library, const QString &id)
 {
     bool all = true;
     QString held_relative;
     std::shared_ptr<const HeldFolder> held;
-    for (const qsizetype position : positions) {
-        const QString relative_folder = split_folder(plan.destination(archive, position).first).first;
+    for (const std::size_t index : indices) {
+        const JournalEntry &entry = entries.at(index);
+        const QString relative_folder = split_folder(entry.relative).first;
         if (!held || relative_folder != held_relative) {
             held = library.existing_folder(relative_folder);
             held_relative = relative_folder;
         }
-        all = held && !delete_inside(*held, aside_name(id, position)) && all;
+        all = held && !delete_proven_inside(*held, aside_name(id, entry.position), *entry.replaced) && all;
     }
     return all;
 }

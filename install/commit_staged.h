@@ -2,6 +2,7 @@
 
 #include "held_library.h"
 #include "install_plan.h"
+#include "journal.h"
 #include "zip_archive.h"
 
 #include <QString>
@@ -11,18 +12,21 @@
 
 namespace qvn {
 
-// Puts every staged member in place, in the plan's order, so that a file
-// written twice ends as the later member has it: the file standing at the
-// destination is moved aside, then the staged file takes its name. Members
-// marked in `unchanged` are skipped. Returns the positions whose file was
-// moved aside. Throws QvnError naming the destination or the member; the
-// caller then undoes the commit from its journal.
-std::vector<qsizetype> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
-                                     const std::vector<std::uint8_t> &unchanged, HeldLibrary &library,
-                                     const QString &id);
+// Puts every staged file of `entries` in place, in their order (the
+// plan's), so that a file written twice ends as the later member has it:
+// the file recorded as standing at the destination is moved aside, then the
+// staged file takes its name. Only the files recorded are moved: another
+// file at the destination, there since the record was written, fails the
+// commit. Returns the indices in `entries` whose file was moved aside.
+// Throws QvnError naming the destination or the member; the caller then
+// undoes the commit from its journal.
+std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
+                                       const std::vector<JournalEntry> &entries, HeldLibrary &library,
+                                       const QString &id);
 
-// Deletes the files the commit moved aside; false when one could not be.
-bool delete_moved_aside(const ZipArchive &archive, const InstallPlan &plan, const std::vector<qsizetype> &positions,
+// Deletes the files the commit moved aside, those of `entries` at
+// `indices`; false when one could not be.
+bool delete_moved_aside(const std::vector<JournalEntry> &entries, const std::vector<std::size_t> &indices,
                         HeldLibrary &library, const QString &id);
 
 } // namespace qvn

@@ -1,6 +1,7 @@
 #include "install_from_zip.h"
 
 #include "commit_staged.h"
+#include "file_name_rule.h"
 #include "held_library.h"
 #include "journal.h"
 #include "install_outcome_text.h"
@@ -12,9 +13,11 @@
 #include "same_content.h"
 #include "stage_member.h"
 #include "whole_inflater.h"
+#include "write_probe.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <algorithm>
@@ -64,7 +67,8 @@ public:
                  ProgressMeter *meter, const std::atomic<bool> *cancel)
         : m_archive(archive), m_plan(plan), m_library(library), m_id(id), m_meter(meter), m_cancel(cancel),
           m_ended(static_cast<std::size_t>(plan.size()), false),
-          m_unchanged(static_cast<std::size_t>(plan.size()), 0), m_end(plan.size())
+          m_unchanged(static_cast<std::size_t>(plan.size()), 0), m_staged(static_cast<std::size_t>(plan.size())),
+          m_end(plan.size())
     {
         // a member refused beforehand is a failure known now: nothing after
         // it is taken, as member by member nothing after it would be written
@@ -102,7 +106,8 @@ public:
                         // opening the data first refuses encrypted and
                         // unsupported members before any folder or file is made
                         MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
-                        if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter)
+                        if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter,
+                                         m_staged.at(static_cast<std::size_t>(position)))
                             && m_meter)
                             m_meter->add_file();
                     }
@@ -137,6 +142,8 @@ public:
 
     // which members found their content in place already
     const std::vector<std::uint8_t> &unchanged() const { return m_unchanged; }
+    // the identity of each member's staged file
+    const FileIdentity &staged(qsizetype position) const { return m_staged.at(static_cast<std::size_t>(position)); }
 
 private:
     bool cancel_asked() const { return m_cancel && m_cancel->load(); }
@@ -212,9 +219,39 @@ private:
     std::exception_ptr m_failure;
     // each written only by the thread that took its member
     std::vector<std::uint8_t> m_unchanged;
+    std::vector<FileIdentity> m_staged;
     // the plan positions taken are those before this one
     qsizetype m_end;
 };
+
+// The files the commit puts in place, with the identities that prove them
+// to an undo: each staged file's, and the file's standing at its
+// destination now, which the commit will move aside; for a file written
+// twice, the earlier member's staged file. Where nothing stood when
+// planning nothing is looked for: a file that came since is refused.
+std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
+                                         HeldLibrary &held)
+{
+    std::vector<JournalEntry> entries;
+    QHash<QString, FileIdentity> put_before;
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (copy.unchanged().at(static_cast<std::size_t>(position)))
+            continue;
+        const auto [relative, destination] = plan.destination(archive, position);
+        const QString key = same_file_key(relative);
+        JournalEntry entry{position, copy.staged(position), std::nullopt, relative};
+        if (const auto earlier = put_before.constFind(key); earlier != put_before.cend()) {
+            entry.replaced = *earlier;
+        } else if (plan.replaces(position) || plan.writes_again(position)) {
+            const qsizetype slash = relative.lastIndexOf(u'/');
+            entry.replaced = identity_inside(*held.folder(slash < 0 ? QString() : relative.left(slash), destination),
+                                             relative.mid(slash + 1));
+        }
+        put_before.insert(key, entry.staged);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
 } // namespace
 
@@ -228,6 +265,7 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
 {
     check_before_writing(archive, plan, held);
     held.remove_stale_temp_files(plan.existing_folders());
+    remove_stale_probes(held.root());
     journal.begin(plan.missing_folders(), plan.written_folders());
 
     std::optional<ProgressMeter> meter;
@@ -251,19 +289,16 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         copy.finish();
         if (meter)
             meter->report_finishing();
-        for (qsizetype position = 0; position < plan.size(); ++position) {
-            // a file written twice replaces its first writing
-            if (!copy.unchanged().at(static_cast<std::size_t>(position)))
-                journal.record_put({position, plan.replaces(position) || plan.writes_again(position),
-                                    plan.destination(archive, position).first});
-        }
+        const std::vector<JournalEntry> entries = entries_to_put(archive, plan, copy, held);
+        for (const JournalEntry &entry : entries)
+            journal.record_put(entry);
         const std::chrono::nanoseconds flushed = journal.seal();
         if (options.flush_time)
             *options.flush_time = flushed;
         // from here on the library changes: a cancel no longer stops it
-        const std::vector<qsizetype> moved_aside = commit_staged(archive, plan, copy.unchanged(), held, journal.id());
+        const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, held, journal.id());
         journal.record_done();
-        if (!delete_moved_aside(archive, plan, moved_aside, held, journal.id()))
+        if (!delete_moved_aside(entries, moved_aside, held, journal.id()))
             journal.keep_for_next();
     } catch (...) {
         journal.roll_back();
@@ -286,32 +321,22 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
     return report;
 }
 
-// The plan of an install into `library`; throws when no file of the
-// archive can be installed, before anything is made.
-InstallPlan plan_something(const ZipArchive &archive, const QString &library)
+QvnError nothing_to_install(const ZipArchive &archive, const QList<LeftOutMember> &left_out)
 {
-    // libzip opens a file of 0 bytes as an archive without members
-    if (archive.file_size() == 0)
-        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
-                       nothing_to_install_text(archive.path(), 0, {}));
-    InstallPlan plan = plan_install(archive, library);
-    if (plan.size() == 0)
-        throw QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
-                       nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()),
-                                               plan.left_out()));
-    return plan;
+    return QvnError(FailureKind::NothingToInstall, QDir::toNativeSeparators(archive.path()),
+                    nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()), left_out));
 }
 
-// Once the library is held: waits for the journal, undoes what an
-// interrupted install left, then copies.
-InstallReport install_planned(const ZipArchive &archive, InstallPlan plan, HeldLibrary &held, int threads,
-                              const InstallOptions &options)
+// Once the library is held: waits for the journal and undoes what an
+// interrupted install left, then plans, when no other install changes the
+// library, and copies.
+InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int threads, const InstallOptions &options)
 {
     Journal journal(held, options.cancel);
     const bool undone_first = journal.recover();
-    // what the interrupted install left was planned around: plan again
-    if (undone_first)
-        plan = plan_install(archive, held.path());
+    const InstallPlan plan = plan_install(archive, held.path());
+    if (plan.size() == 0)
+        throw nothing_to_install(archive, plan.left_out());
     InstallReport report = stage_and_commit(archive, plan, held, journal, threads, options);
     report.undone_first = undone_first;
     return report;
@@ -326,16 +351,20 @@ InstallReport install_from_archive(const ZipArchive &archive, const QString &tar
     if (target_library.isEmpty())
         throw QvnError(FailureKind::NotFound, {}, QStringLiteral("No library folder given"));
     const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    InstallPlan plan = plan_something(archive, library);
+    // libzip opens a file of 0 bytes as an archive without members
+    if (archive.file_size() == 0)
+        throw nothing_to_install(archive, {});
     HeldLibrary held(library);
-    return install_planned(archive, std::move(plan), held, threads, options);
+    return install_held(archive, held, threads, options);
 }
 
 InstallReport install_into_held_library(const ZipArchive &archive, HeldLibrary &library, int threads,
                                         const InstallOptions &options)
 {
     check_member_extents(archive);
-    return install_planned(archive, plan_something(archive, library.final_path()), library, threads, options);
+    if (archive.file_size() == 0)
+        throw nothing_to_install(archive, {});
+    return install_held(archive, library, threads, options);
 }
 
 std::unique_ptr<ZipArchive> open_archive_for_install(const QString &zip_path)

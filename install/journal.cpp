@@ -19,19 +19,37 @@ namespace qvn {
 namespace {
 
 constexpr unsigned long WAIT_STEP_MS = 100;
-const QByteArray FIRST_LINE = QByteArrayLiteral("qvn-journal 1");
-
-struct Record {
-    QString id;
-    QStringList made;
-    QStringList used;
-    std::vector<JournalEntry> entries;
-    bool done = false;
-};
+const QByteArray FIRST_LINE = QByteArrayLiteral("qvn-journal 2");
+// what earlier versions wrote, without the identities that prove a file ours
+const QByteArray EARLIER_FIRST_LINE = QByteArrayLiteral("qvn-journal 1");
+// A line names one path below the library: a name is at most 65,535 bytes,
+// three bytes each once percent-encoded, beside the line's few numbers.
+constexpr qint64 MOST_LINE_BYTES = 256 * 1024;
+// One line per member: a million members with long names stay far below.
+// Past it a journal is none of ours, and is never read.
+constexpr std::uint64_t MOST_JOURNAL_BYTES = 512ull * 1024 * 1024;
 
 QByteArray encoded(const QString &relative)
 {
     return QUrl::toPercentEncoding(relative, "/");
+}
+
+QByteArray encoded(const FileIdentity &identity)
+{
+    return QByteArray::number(qulonglong(identity.volume), 16) + ':' + QByteArray::number(qulonglong(identity.file), 16);
+}
+
+std::optional<FileIdentity> identity_from(const QByteArray &text)
+{
+    const QList<QByteArray> parts = text.split(':');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool volume_read = false;
+    bool file_read = false;
+    const FileIdentity identity{parts.at(0).toULongLong(&volume_read, 16), parts.at(1).toULongLong(&file_read, 16)};
+    if (!volume_read || !file_read)
+        return std::nullopt;
+    return identity;
 }
 
 // A path the journal may name: below the library, never climbing out of it
@@ -45,46 +63,6 @@ bool acceptable(const QString &relative)
             return false;
     }
     return true;
-}
-
-// What a whole line says; a line cut short by a kill is not one.
-Record parsed(const QByteArray &bytes)
-{
-    Record record;
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();
-    if (lines.isEmpty() || lines.first() != FIRST_LINE)
-        return record;
-    for (const QByteArray &line : lines) {
-        const qsizetype space = line.indexOf(' ');
-        const QByteArray tag = space < 0 ? line : line.left(space);
-        const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
-        if (tag == "id") {
-            bool hex = !rest.isEmpty();
-            for (const char c : rest)
-                hex = hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
-            if (hex && rest.size() == 16)
-                record.id = QString::fromLatin1(rest);
-        } else if (tag == "made" || tag == "used") {
-            const QString relative = QUrl::fromPercentEncoding(rest);
-            // the library itself is used, and never made by the install
-            if (tag == "used" && rest.isEmpty())
-                record.used.append(QString());
-            else if (acceptable(relative))
-                (tag == "made" ? record.made : record.used).append(relative);
-        } else if (tag == "put") {
-            const QList<QByteArray> fields = rest.split(' ');
-            bool number = false;
-            const qsizetype position = fields.first().toLongLong(&number);
-            const QString relative = QUrl::fromPercentEncoding(fields.last());
-            if (fields.size() == 3 && number && position >= 0 && (fields.at(1) == "0" || fields.at(1) == "1")
-                && acceptable(relative))
-                record.entries.push_back({position, fields.at(1) == "1", relative});
-        } else if (tag == "done") {
-            record.done = true;
-        }
-    }
-    return record;
 }
 
 QString parent_of(const QString &relative)
@@ -101,6 +79,13 @@ QString name_of(const QString &relative)
 bool not_found(const std::error_code &error)
 {
     return error && failure_kind_of(error) == FailureKind::NotFound;
+}
+
+// Nothing left to do at a name: done, gone already, or another file than
+// the one recorded, which is not ours to touch.
+bool settled(const std::error_code &error)
+{
+    return !error || not_found(error) || error == std::errc::file_exists;
 }
 
 // The folders of the entries, opened once for a run of entries in one.
@@ -124,33 +109,42 @@ private:
 
 // Puts one entry back: the file moved aside returns; a file put in place
 // where none stood goes. What stands tells which steps were done, so an
-// undo cut short can run again: a file that stood at the destination is
-// never deleted, whether it is still there or back already.
+// undo cut short can run again; and only a file whose identity was
+// recorded is moved or deleted, so a file another program put there, or a
+// link, is never taken for one of ours.
 std::error_code undo_entry(const HeldFolder &folder, const QString &id, const JournalEntry &entry)
 {
     const QString name = name_of(entry.relative);
-    std::error_code error = move_over_inside(folder, aside_name(id, entry.position), name);
-    if (!error || !not_found(error))
+    const std::optional<FileIdentity> at_name = identity_inside(folder, name);
+    const bool put = at_name == entry.staged;
+    std::error_code error;
+    if (entry.replaced && identity_inside(folder, aside_name(id, entry.position)) == entry.replaced) {
+        // another file came to the name since: neither is ours to give up
+        if (at_name && !put)
+            return std::make_error_code(std::errc::file_exists);
+        error = move_proven_inside(folder, aside_name(id, entry.position), *entry.replaced, name, put);
+    } else if (put) {
+        error = delete_proven_inside(folder, name, entry.staged);
+    }
+    if (!settled(error))
         return error;
-    error = delete_inside(folder, staged_name(id, entry.position));
-    if (!error || !not_found(error) || entry.replaces)
-        return not_found(error) ? std::error_code() : error;
-    error = delete_inside(folder, name);
-    return not_found(error) ? std::error_code() : error;
+    error = delete_proven_inside(folder, staged_name(id, entry.position), entry.staged);
+    return settled(error) ? std::error_code() : error;
 }
 
 // After the commit only the files moved aside are left to delete.
 std::error_code finish_entry(const HeldFolder &folder, const QString &id, const JournalEntry &entry)
 {
-    for (const QString &name : {aside_name(id, entry.position), staged_name(id, entry.position)}) {
-        const std::error_code error = delete_inside(folder, name);
-        if (error && !not_found(error))
-            return error;
-    }
-    return {};
+    std::error_code error;
+    if (entry.replaced)
+        error = delete_proven_inside(folder, aside_name(id, entry.position), *entry.replaced);
+    if (!settled(error))
+        return error;
+    error = delete_proven_inside(folder, staged_name(id, entry.position), entry.staged);
+    return settled(error) ? std::error_code() : error;
 }
 
-std::error_code undo(HeldLibrary &library, const Record &record)
+std::error_code undo(HeldLibrary &library, const JournalRecord &record)
 {
     std::error_code first;
     const auto keep_first = [&first](const std::error_code &error) {
@@ -176,11 +170,8 @@ std::error_code undo(HeldLibrary &library, const Record &record)
         if (!folder)
             continue;
         for (const QString &name : names_inside(*folder)) {
-            if (name.startsWith(prefix) && name.endsWith(TEMP_NAME_SUFFIX)) {
-                const std::error_code error = delete_inside(*folder, name);
-                if (!not_found(error))
-                    keep_first(error);
-            }
+            if (name.startsWith(prefix) && name.endsWith(TEMP_NAME_SUFFIX))
+                remove_unless_held(*folder, name);
         }
     }
     return first;
@@ -190,6 +181,60 @@ std::error_code undo(HeldLibrary &library, const Record &record)
 {
     const QString native = QDir::toNativeSeparators(library);
     throw QvnError(failure_kind_of(error), native, text.arg(native, system_text(error)), error);
+}
+
+// A journal this install may not obey: it stays as it is, and the install
+// stops before writing anything.
+[[noreturn]] void refuse_journal(FailureKind kind, const QString &library, const QString &text,
+                                 const QString &owner = QString())
+{
+    const QString native = QDir::toNativeSeparators(library + u'/' + JOURNAL_NAME.toString());
+    throw QvnError(kind, native, owner.isEmpty() ? text.arg(native) : text.arg(native, owner));
+}
+
+[[noreturn]] void refuse_entry(const QString &library, Standing kind)
+{
+    switch (kind) {
+    case Standing::Folder:
+        refuse_journal(FailureKind::ForeignJournal, library,
+                       QStringLiteral("%1 is a folder, where the install journal belongs: nothing was installed."));
+    case Standing::Link:
+        refuse_journal(FailureKind::ForeignJournal, library,
+                       QStringLiteral("%1 is a link, where the install journal belongs: nothing was installed."));
+    case Standing::Other:
+    case Standing::File:
+    case Standing::Missing:
+        break;
+    }
+    refuse_journal(FailureKind::ForeignJournal, library,
+                   QStringLiteral("%1 is not a file, where the install journal belongs: nothing was installed."));
+}
+
+// Refuses what stands at the journal's name unless this program wrote it
+// for this user: obeying another user's would let him have this user's
+// files deleted or replaced.
+void check_journal(const HeldLibrary &library, const FileFacts &facts)
+{
+    if (!facts.regular)
+        refuse_entry(library.path(), standing_inside(library.root(), JOURNAL_NAME.toString()));
+    if (!facts.trusted_owner) {
+        // path and name go in at once: neither is searched for the other's marker
+        const QString owner = facts.owner.isEmpty() ? QStringLiteral("another user") : QStringLiteral("the user %2");
+        refuse_journal(FailureKind::ForeignJournal, library.path(),
+                       QStringLiteral("The install journal %1 belongs to ") + owner
+                           + QStringLiteral(": it is not obeyed, and nothing was installed."),
+                       facts.owner);
+    }
+    // a second name of a file elsewhere: what it holds is not a journal,
+    // and emptying it would empty that file
+    if (facts.links != 1)
+        refuse_journal(FailureKind::ForeignJournal, library.path(),
+                       QStringLiteral("%1 is a second name of another file, where the install journal belongs: "
+                                      "nothing was installed."));
+    if (facts.size > MOST_JOURNAL_BYTES)
+        refuse_journal(FailureKind::ForeignJournal, library.path(),
+                       QStringLiteral("%1 is larger than any install journal: it is not read, and nothing was "
+                                      "installed."));
 }
 
 } // namespace
@@ -202,12 +247,31 @@ Journal::Journal(HeldLibrary &library, const std::atomic<bool> *cancel) : m_libr
         m_descriptor = open_owned_file(library.root(), JOURNAL_NAME.toString(), busy, error);
         if (m_descriptor >= 0)
             break;
-        if (!busy)
+        if (!busy) {
+            const Standing kind = standing_inside(library.root(), JOURNAL_NAME.toString());
+            if (kind == Standing::Folder || kind == Standing::Link || kind == Standing::Other)
+                refuse_entry(library.path(), kind);
+            if (kind == Standing::File && failure_kind_of(error) == FailureKind::AccessDenied)
+                refuse_journal(FailureKind::ForeignJournal, library.path(),
+                               QStringLiteral("The install journal %1 belongs to another user: it is not obeyed, "
+                                              "and nothing was installed."));
             fail_journal(library.path(), QStringLiteral("Cannot open the install journal in %1: %2"), error);
+        }
         if (cancel && cancel->load())
             throw QvnError(FailureKind::Cancelled, {}, QStringLiteral("The install was cancelled"));
         // another install into this library runs: this one follows it
         QThread::msleep(WAIT_STEP_MS);
+    }
+    try {
+        const std::optional<FileFacts> facts = facts_of_file(m_descriptor);
+        if (!facts)
+            fail_journal(library.path(), QStringLiteral("Cannot open the install journal in %1: %2"),
+                         std::make_error_code(std::errc::io_error));
+        check_journal(library, *facts);
+        m_size = facts->size;
+    } catch (...) {
+        close_held_file(m_descriptor);
+        throw;
     }
     if (!m_file.open(m_descriptor, QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
         delete_owned_file(m_descriptor, library.root(), JOURNAL_NAME.toString());
@@ -229,19 +293,84 @@ Journal::~Journal()
 
 bool Journal::recover()
 {
-    if (m_file.size() == 0)
+    if (m_size == 0)
         return false;
-    const std::error_code error = undo_recorded();
+    const JournalRecord record = read_record();
+    const std::error_code error = undo_recorded(record);
     if (error)
         fail_journal(m_library.path(),
                      QStringLiteral("An interrupted install into %1 could not be undone: %2"), error);
-    return true;
+    return !record.id.isEmpty();
 }
 
-std::error_code Journal::undo_recorded()
+JournalRecord Journal::read_record()
 {
+    JournalRecord record;
     m_file.seek(0);
-    const Record record = parsed(m_file.readAll());
+    const QByteArray first = m_file.readLine(MOST_LINE_BYTES);
+    if (first == EARLIER_FIRST_LINE + '\n') {
+        m_keep = true;
+        refuse_journal(FailureKind::OldJournal, m_library.path(),
+                       QStringLiteral("The install journal %1 was left by an interrupted install of an earlier "
+                                      "version, which recorded too little to be undone safely: nothing was "
+                                      "installed."));
+    }
+    if (first != FIRST_LINE + '\n') {
+        // the first line cut short by a kill: nothing was done yet
+        if (!first.endsWith('\n') && FIRST_LINE.startsWith(first))
+            return record;
+        m_keep = true;
+        refuse_journal(FailureKind::ForeignJournal, m_library.path(),
+                       QStringLiteral("%1 is not an install journal this version can read: it is not obeyed, and "
+                                      "nothing was installed."));
+    }
+    // what a whole line says; a line cut short by a kill, or one that names
+    // no file below the library, says nothing
+    while (!m_file.atEnd()) {
+        QByteArray line = m_file.readLine(MOST_LINE_BYTES);
+        if (!line.endsWith('\n')) {
+            // longer than any line of ours: skipped whole
+            while (!line.isEmpty() && !line.endsWith('\n'))
+                line = m_file.readLine(MOST_LINE_BYTES);
+            continue;
+        }
+        line.chop(1);
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray tag = space < 0 ? line : line.left(space);
+        const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
+        if (tag == "id") {
+            bool hex = !rest.isEmpty();
+            for (const char c : rest)
+                hex = hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+            if (hex && rest.size() == 16)
+                record.id = QString::fromLatin1(rest);
+        } else if (tag == "made" || tag == "used") {
+            const QString relative = QUrl::fromPercentEncoding(rest);
+            // the library itself is used, and never made by the install
+            if (tag == "used" && rest.isEmpty())
+                record.used.append(QString());
+            else if (acceptable(relative))
+                (tag == "made" ? record.made : record.used).append(relative);
+        } else if (tag == "put") {
+            const QList<QByteArray> fields = rest.split(' ');
+            if (fields.size() != 4)
+                continue;
+            bool number = false;
+            const qsizetype position = fields.at(0).toLongLong(&number);
+            const std::optional<FileIdentity> staged = identity_from(fields.at(1));
+            const std::optional<FileIdentity> replaced = identity_from(fields.at(2));
+            const QString relative = QUrl::fromPercentEncoding(fields.at(3));
+            if (number && position >= 0 && staged && (replaced || fields.at(2) == "-") && acceptable(relative))
+                record.entries.push_back({position, *staged, replaced, relative});
+        } else if (tag == "done") {
+            record.done = true;
+        }
+    }
+    return record;
+}
+
+std::error_code Journal::undo_recorded(const JournalRecord &record)
+{
     const std::error_code error = record.id.isEmpty() ? std::error_code() : undo(m_library, record);
     // what was staged in a folder moved away during the copy goes too,
     // through the folder still held
@@ -259,6 +388,7 @@ std::error_code Journal::undo_recorded()
 void Journal::begin(const QStringList &made_folders, const QStringList &used_folders)
 {
     m_id = QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
+    m_record = {m_id, made_folders, used_folders, {}, false};
     QByteArray lines = FIRST_LINE + "\nid " + m_id.toLatin1() + '\n';
     for (const QString &made : made_folders)
         lines += "made " + encoded(made) + '\n';
@@ -269,8 +399,9 @@ void Journal::begin(const QStringList &made_folders, const QStringList &used_fol
 
 void Journal::record_put(const JournalEntry &entry)
 {
-    const QByteArray line = "put " + QByteArray::number(entry.position) + (entry.replaces ? " 1 " : " 0 ")
-        + encoded(entry.relative) + '\n';
+    m_record.entries.push_back(entry);
+    const QByteArray line = "put " + QByteArray::number(entry.position) + ' ' + encoded(entry.staged) + ' '
+        + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' ' + encoded(entry.relative) + '\n';
     if (m_file.write(line) != line.size())
         fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
                      std::make_error_code(std::errc::io_error));
@@ -290,6 +421,7 @@ std::chrono::nanoseconds Journal::seal()
 
 void Journal::record_done()
 {
+    m_record.done = true;
     append("done\n");
     const std::error_code error = flush_file(m_descriptor);
     if (error)
@@ -298,7 +430,8 @@ void Journal::record_done()
 
 void Journal::roll_back()
 {
-    undo_recorded();
+    // from what this install recorded, never from what the file says now
+    undo_recorded(m_record);
 }
 
 void Journal::append(const QByteArray &line)

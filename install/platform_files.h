@@ -105,14 +105,70 @@ std::error_code delete_inside(const HeldFolder &folder, const QString &name);
 // Opens, making it when missing, the file `name` in `folder` for reading
 // and writing, held by this process alone until closed (an exclusive flock
 // on POSIX systems, no sharing on Windows); a process killed lets go of it.
-// Returns a C runtime descriptor; -1 with `busy` when another process holds
-// it, -1 with `error` when it cannot be opened or is not a plain file of
-// this one name (a link, or a hard link to a file elsewhere).
+// Never through a link. Returns a C runtime descriptor; -1 with `busy` when
+// another process holds it, -1 with `error` when it cannot be opened. What
+// it is (a plain file of one name, whose) is for the caller to check with
+// facts_of_file before trusting or changing it.
 int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error);
 
 // Deletes the owned file `name` in `folder`, open as `descriptor`, then
 // closes it.
 void delete_owned_file(int descriptor, const HeldFolder &folder, const QString &name);
+
+// Which file an entry is, whatever its name: the device and inode number
+// on POSIX systems, the volume's serial number and the file's index on
+// Windows. A file moved to another name in its folder keeps it.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// The identity of the file `descriptor` has open; nothing when the system
+// cannot tell.
+std::optional<FileIdentity> identity_of_file(int descriptor);
+
+// The identity of what stands at `name` in `folder`, a link itself and not
+// what it leads to; nothing when nothing stands there.
+std::optional<FileIdentity> identity_inside(const HeldFolder &folder, const QString &name);
+
+// Moves `from` in `folder` to `to` there, as move_inside (`to` must be
+// free) or move_over_inside (`replace`), only when `from` is the file
+// `identity`, seen from the entry opened without following it: a "file
+// exists" error when another file stands there, "not found" when none.
+std::error_code move_proven_inside(const HeldFolder &folder, const QString &from, const FileIdentity &identity,
+                                   const QString &to, bool replace);
+
+// Deletes `name` in `folder` only when it is the file `identity`; the
+// same errors.
+std::error_code delete_proven_inside(const HeldFolder &folder, const QString &name, const FileIdentity &identity);
+
+// What stands at a name, not followed.
+enum class Standing { Missing, File, Folder, Link, Other };
+Standing standing_inside(const HeldFolder &folder, const QString &name);
+
+// What the system tells of a file from its open descriptor, to decide
+// whether to obey what it says.
+struct FileFacts {
+    // a plain file, neither a folder nor a link nor a device
+    bool regular = false;
+    std::uint64_t links = 0;
+    std::uint64_t size = 0;
+    // owned by this process's user, or by the system's administrators or
+    // the system itself (root on POSIX systems), whom every user trusts
+    bool trusted_owner = false;
+    // the owner's account name; empty when the system cannot tell it
+    QString owner;
+};
+std::optional<FileFacts> facts_of_file(int descriptor);
+
+// Whether this process can create a file in `folder`: makes one and lets it
+// go, leaving no name behind even when the process is killed meanwhile: an
+// unnamed file where the file system offers one; else the file `name`,
+// held (as create_held_file) and deleted at once, or deleted by the system
+// when its last handle closes, however the process ends.
+std::error_code probe_new_file(const HeldFolder &folder, const QString &name);
 
 // Makes the file's written data durable.
 std::error_code flush_file(int descriptor);

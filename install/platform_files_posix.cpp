@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -58,6 +59,37 @@ std::error_code rename_without_replacing(int folder, const QByteArray &from, con
     if (renameat(folder, from.constData(), folder, to.constData()) != 0)
         return last_error();
     return {};
+}
+
+FileIdentity identity_of(const struct stat &entry)
+{
+    return {static_cast<std::uint64_t>(entry.st_dev), static_cast<std::uint64_t>(entry.st_ino)};
+}
+
+// The entry at `name` when it is the file `identity`; the folder is held by
+// this install and written by it alone meanwhile, so the name still is that
+// file when the call that acts on it follows.
+std::error_code prove(int folder, const QByteArray &name, const FileIdentity &identity)
+{
+    struct stat entry {};
+    if (fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return last_error();
+    // a folder is never moved nor deleted as a file
+    if (S_ISDIR(entry.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (identity_of(entry) != identity)
+        return std::make_error_code(std::errc::file_exists);
+    return {};
+}
+
+QString account_name(uid_t user)
+{
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(user, &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return QString();
+    return QFile::decodeName(found->pw_name);
 }
 
 } // namespace
@@ -245,15 +277,8 @@ int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, s
                 error = reason;
             return -1;
         }
-        if (names_file(descriptor_of(folder), native, descriptor)) {
-            // a second name of a file elsewhere would have that file emptied
-            struct stat entry {};
-            if (fstat(descriptor, &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_nlink == 1)
-                return descriptor;
-            close(descriptor);
-            error = std::make_error_code(std::errc::too_many_links);
-            return -1;
-        }
+        if (names_file(descriptor_of(folder), native, descriptor))
+            return descriptor;
         close(descriptor);
     }
 }
@@ -265,6 +290,92 @@ void delete_owned_file(int descriptor, const HeldFolder &folder, const QString &
     if (names_file(descriptor_of(folder), native, descriptor))
         unlinkat(descriptor_of(folder), native.constData(), 0);
     close(descriptor);
+}
+
+std::optional<FileIdentity> identity_of_file(int descriptor)
+{
+    struct stat entry {};
+    if (fstat(descriptor, &entry) != 0)
+        return std::nullopt;
+    return identity_of(entry);
+}
+
+std::optional<FileIdentity> identity_inside(const HeldFolder &folder, const QString &name)
+{
+    struct stat entry {};
+    if (fstatat(descriptor_of(folder), QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return identity_of(entry);
+}
+
+std::error_code move_proven_inside(const HeldFolder &folder, const QString &from, const FileIdentity &identity,
+                                   const QString &to, bool replace)
+{
+    const QByteArray source = QFile::encodeName(from);
+    if (const std::error_code error = prove(descriptor_of(folder), source, identity))
+        return error;
+    const QByteArray target = QFile::encodeName(to);
+    if (!replace)
+        return rename_without_replacing(descriptor_of(folder), source, target);
+    if (renameat(descriptor_of(folder), source.constData(), descriptor_of(folder), target.constData()) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code delete_proven_inside(const HeldFolder &folder, const QString &name, const FileIdentity &identity)
+{
+    const QByteArray native = QFile::encodeName(name);
+    if (const std::error_code error = prove(descriptor_of(folder), native, identity))
+        return error;
+    if (unlinkat(descriptor_of(folder), native.constData(), 0) != 0)
+        return last_error();
+    return {};
+}
+
+Standing standing_inside(const HeldFolder &folder, const QString &name)
+{
+    struct stat entry {};
+    if (fstatat(descriptor_of(folder), QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return Standing::Missing;
+    if (S_ISREG(entry.st_mode))
+        return Standing::File;
+    if (S_ISDIR(entry.st_mode))
+        return Standing::Folder;
+    if (S_ISLNK(entry.st_mode))
+        return Standing::Link;
+    return Standing::Other;
+}
+
+std::optional<FileFacts> facts_of_file(int descriptor)
+{
+    struct stat entry {};
+    if (fstat(descriptor, &entry) != 0)
+        return std::nullopt;
+    FileFacts facts;
+    facts.regular = S_ISREG(entry.st_mode);
+    facts.links = static_cast<std::uint64_t>(entry.st_nlink);
+    facts.size = static_cast<std::uint64_t>(entry.st_size);
+    facts.trusted_owner = entry.st_uid == geteuid() || entry.st_uid == 0;
+    facts.owner = account_name(entry.st_uid);
+    return facts;
+}
+
+std::error_code probe_new_file(const HeldFolder &folder, const QString &name)
+{
+    const int unnamed = openat(descriptor_of(folder), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        close(unnamed);
+        return {};
+    }
+    // EISDIR: a kernel without unnamed files; EOPNOTSUPP: a file system
+    // without them
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return last_error();
+    std::error_code error;
+    const int descriptor = create_held_file(folder, name, error);
+    if (descriptor >= 0)
+        discard_held_file(descriptor, folder, name);
+    return error;
 }
 
 std::error_code flush_file(int descriptor)

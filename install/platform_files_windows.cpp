@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QThread>
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -140,14 +141,28 @@ bool held_by_another_program(const std::error_code &error)
     return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+std::optional<FileIdentity> identity_of_handle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
 // Opens the file at `from` for renaming, never a folder or through a link,
-// waiting about a second for a program that holds it, and moves it.
-std::error_code move_file(HANDLE folder, const QString &from, const QString &to, bool replace)
+// waiting about a second for a program that holds it, and moves it; when
+// `identity` is given, only if the opened file is that one: checked and
+// moved through the same handle, so nothing can stand in between.
+std::error_code move_file(HANDLE folder, const QString &from, const QString &to, bool replace,
+                          const FileIdentity *identity = nullptr)
 {
     std::error_code error;
     for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
         const Opened file(folder, from, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
         if (file.ok()) {
+            if (identity && identity_of_handle(file.handle()) != *identity)
+                return std::make_error_code(std::errc::file_exists);
             // a read-only file moves, but the move aside could then never
             // be deleted: refused as Windows refuses to replace it
             if (attributes_of(file.handle()) & FILE_ATTRIBUTE_READONLY)
@@ -165,6 +180,54 @@ std::error_code move_file(HANDLE folder, const QString &from, const QString &to,
             QThread::msleep(PAUSE_MS);
     }
     return error;
+}
+
+// Whether the opened entry is the file `identity`: opened once, checked
+// and then acted on through the same handle, so nothing can stand in
+// between.
+std::error_code prove(const Opened &entry, const FileIdentity &identity)
+{
+    if (!entry.ok())
+        return status_error(entry.status());
+    if (identity_of_handle(entry.handle()) != identity)
+        return std::make_error_code(std::errc::file_exists);
+    return {};
+}
+
+bool same_sid(PSID owner, WELL_KNOWN_SID_TYPE type)
+{
+    BYTE buffer[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof buffer;
+    return CreateWellKnownSid(type, nullptr, buffer, &size) && EqualSid(owner, buffer);
+}
+
+bool is_token_user(PSID owner)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    const bool same = size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)
+        && EqualSid(owner, reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid);
+    CloseHandle(token);
+    return same;
+}
+
+QString account_name(PSID owner)
+{
+    wchar_t name[256];
+    wchar_t domain[256];
+    DWORD name_size = 256;
+    DWORD domain_size = 256;
+    SID_NAME_USE use;
+    if (!LookupAccountSidW(nullptr, owner, name, &name_size, domain, &domain_size, &use))
+        return QString();
+    const QString account = QString::fromWCharArray(name, static_cast<qsizetype>(name_size));
+    if (domain_size == 0)
+        return account;
+    return QString::fromWCharArray(domain, static_cast<qsizetype>(domain_size)) + u'\\' + account;
 }
 
 // NtFlushBuffersFileEx came with Windows 8; looked up once.
@@ -339,20 +402,13 @@ int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, s
     error.clear();
     // shared with nobody: a second install finds it busy until this one
     // closes it, or ends in any way
-    Opened file(handle_of(folder), name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, FILE_OPEN_IF,
+    Opened file(handle_of(folder), name, GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL, 0, FILE_OPEN_IF,
                 FILE_NON_DIRECTORY_FILE);
     if (!file.ok()) {
         error = status_error(file.status());
         busy = held_by_another_program(error);
         if (busy)
             error.clear();
-        return -1;
-    }
-    // a link, or a second name of a file elsewhere that would be emptied
-    BY_HANDLE_FILE_INFORMATION information;
-    if (is_reparse_point(file.handle()) || !GetFileInformationByHandle(file.handle(), &information)
-        || information.nNumberOfLinks != 1) {
-        error = {ERROR_CANT_ACCESS_FILE, std::system_category()};
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_RDWR | _O_BINARY);
@@ -368,6 +424,81 @@ void delete_owned_file(int descriptor, const HeldFolder &, const QString &)
 {
     delete_on_close(handle_of(descriptor));
     _close(descriptor);
+}
+
+std::optional<FileIdentity> identity_of_file(int descriptor)
+{
+    return identity_of_handle(handle_of(descriptor));
+}
+
+std::optional<FileIdentity> identity_inside(const HeldFolder &folder, const QString &name)
+{
+    const Opened entry(handle_of(folder), name, FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
+                       FILE_OPEN_FOR_BACKUP_INTENT);
+    if (!entry.ok())
+        return std::nullopt;
+    return identity_of_handle(entry.handle());
+}
+
+std::error_code move_proven_inside(const HeldFolder &folder, const QString &from, const FileIdentity &identity,
+                                   const QString &to, bool replace)
+{
+    return move_file(handle_of(folder), from, to, replace, &identity);
+}
+
+std::error_code delete_proven_inside(const HeldFolder &folder, const QString &name, const FileIdentity &identity)
+{
+    const Opened file(handle_of(folder), name, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
+                      FILE_NON_DIRECTORY_FILE);
+    if (const std::error_code error = prove(file, identity))
+        return error;
+    if (!delete_on_close(file.handle()))
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    return {};
+}
+
+Standing standing_inside(const HeldFolder &folder, const QString &name)
+{
+    const DWORD attributes = attributes_inside(handle_of(folder), name);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Standing::Missing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Standing::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Standing::Folder;
+    return Standing::File;
+}
+
+std::optional<FileFacts> facts_of_file(int descriptor)
+{
+    const HANDLE handle = handle_of(descriptor);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    FileFacts facts;
+    facts.regular = !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        && GetFileType(handle) == FILE_TYPE_DISK;
+    facts.links = information.nNumberOfLinks;
+    facts.size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor_of_owner = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor_of_owner)
+        == ERROR_SUCCESS) {
+        facts.trusted_owner = is_token_user(owner) || same_sid(owner, WinBuiltinAdministratorsSid)
+            || same_sid(owner, WinLocalSystemSid);
+        facts.owner = account_name(owner);
+        LocalFree(descriptor_of_owner);
+    }
+    return facts;
+}
+
+std::error_code probe_new_file(const HeldFolder &folder, const QString &name)
+{
+    // the system deletes it with its last handle, also when the process dies
+    const Opened file(handle_of(folder), name, GENERIC_WRITE | DELETE, 0, FILE_CREATE,
+                      FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE);
+    return file.ok() ? std::error_code() : status_error(file.status());
 }
 
 std::error_code flush_file(int descriptor)

@@ -12,7 +12,8 @@
 namespace qvn {
 
 bool stage_member(const PlannedMember &member, const QString &staged_name, MemberData &data,
-                  const std::function<bool()> &abandon, HeldLibrary &library, ProgressMeter *meter)
+                  const std::function<bool()> &abandon, HeldLibrary &library, ProgressMeter *meter,
+                  FileIdentity &staged)
 {
     // the plan resolved the links inside the library that lead inside it, so
     // the walk meets no link: one met now came after the plan, a swap
@@ -44,7 +45,7 @@ bool stage_member(const PlannedMember &member, const QString &staged_name, Membe
         if (meter)
             meter->add_bytes(static_cast<std::uint64_t>(n));
     }
-    temp.keep();
+    staged = temp.keep();
     if (write_seams().member_staged)
         write_seams().member_staged(member.destination);
     return true;

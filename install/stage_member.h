@@ -19,8 +19,10 @@ namespace qvn {
 // destination is not touched. Returns false, the staged file deleted, when
 // `abandon` answers true between two chunks. Throws QvnError naming the
 // member or the file; the staged file is then deleted. Each piece written
-// is counted in `meter`, when there is one.
+// is counted in `meter`, when there is one. `staged` is set to the staged
+// file's identity.
 bool stage_member(const PlannedMember &member, const QString &staged_name, MemberData &data,
-                  const std::function<bool()> &abandon, HeldLibrary &library, ProgressMeter *meter);
+                  const std::function<bool()> &abandon, HeldLibrary &library, ProgressMeter *meter,
+                  FileIdentity &staged);
 
 } // namespace qvn

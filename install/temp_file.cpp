@@ -3,6 +3,7 @@
 #include "write_failure.h"
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 namespace qvn {
@@ -35,18 +36,22 @@ QString TempFile::final_path() const
     return final_path_of_file(m_descriptor);
 }
 
-void TempFile::keep()
+FileIdentity TempFile::keep()
 {
     start_write_out(m_descriptor);
     m_file.close();
+    const std::optional<FileIdentity> identity = identity_of_file(m_descriptor);
     const int descriptor = m_descriptor;
     m_descriptor = -1;
-    const std::error_code error = close_held_file(descriptor);
+    std::error_code error = close_held_file(descriptor);
+    if (!error && !identity)
+        error = std::make_error_code(std::errc::io_error);
     if (error) {
         // the file is not what it should be: it goes
         delete_inside(*m_folder, m_temp_name);
         fail_write(m_destination, error);
     }
+    return *identity;
 }
 
 } // namespace qvn

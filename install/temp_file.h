@@ -26,10 +26,11 @@ public:
     // cannot tell.
     QString final_path() const;
 
-    // Starts writing the file out to the disk and closes it, keeping it.
-    // Throws QvnError naming the destination when the close reports a
-    // failed write.
-    void keep();
+    // Starts writing the file out to the disk and closes it, keeping it;
+    // its identity, which proves it later whatever its name. Throws
+    // QvnError naming the destination when the close reports a failed
+    // write.
+    FileIdentity keep();
 
 private:
     std::shared_ptr<const HeldFolder> m_folder;

@@ -11,11 +11,7 @@ std::error_code probe_write(const HeldFolder &folder)
     // a random name: two windows may probe one folder at the same time
     const QString name = PROBE_NAME_PREFIX.toString()
         + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
-    std::error_code error;
-    const int descriptor = create_held_file(folder, name, error);
-    if (descriptor >= 0)
-        discard_held_file(descriptor, folder, name);
-    return error;
+    return probe_new_file(folder, name);
 }
 
 std::error_code probe_write(const QString &folder)
@@ -23,6 +19,14 @@ std::error_code probe_write(const QString &folder)
     std::error_code error;
     const HeldFolder held = open_library_folder(folder, error);
     return error ? error : probe_write(held);
+}
+
+void remove_stale_probes(const HeldFolder &library)
+{
+    for (const QString &name : names_inside(library)) {
+        if (name.startsWith(PROBE_NAME_PREFIX))
+            remove_unless_held(library, name);
+    }
 }
 
 } // namespace qvn

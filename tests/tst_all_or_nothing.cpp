@@ -1,6 +1,9 @@
+#include "file_links.h"
 #include "install_from_zip.h"
+#include "platform_files.h"
 #include "qvn_error.h"
 #include "reserved_names.h"
+#include "write_probe.h"
 #include "write_seams.h"
 #include "zip_fixture.h"
 
@@ -20,6 +23,9 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -36,10 +42,11 @@ namespace {
 using Tree = QMap<QString, QByteArray>;
 
 constexpr int CHILD_TIMEOUT_MS = 60000;
+constexpr qint64 MOST_READ_BYTES = 1024 * 1024;
 
 // Everything below `root`, hidden files included, so that a staged file, a
 // file moved aside or the journal left behind shows; an empty folder shows
-// as "name/".
+// as "name/", a file too large to read by its size.
 Tree read_tree(const QString &root)
 {
     Tree tree;
@@ -51,6 +58,10 @@ Tree read_tree(const QString &root)
         if (info.isDir()) {
             if (QDir(info.filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
                 tree.insert(relative + u'/', {});
+            continue;
+        }
+        if (info.size() > MOST_READ_BYTES) {
+            tree.insert(relative, QByteArray::number(info.size()) + " bytes");
             continue;
         }
         QFile file(info.filePath());
@@ -103,6 +114,26 @@ Tree merged(Tree base, const Tree &over)
     return base;
 }
 
+// How the journal names a file, by its identity as the system tells it.
+QByteArray identity_text(const QString &path)
+{
+    std::error_code error;
+    const HeldFolder folder = open_library_folder(QFileInfo(path).path(), error);
+    const std::optional<FileIdentity> identity
+        = error ? std::nullopt : identity_inside(folder, QFileInfo(path).fileName());
+    if (!identity)
+        return "0:0";
+    return QByteArray::number(qulonglong(identity->volume), 16) + ':'
+        + QByteArray::number(qulonglong(identity->file), 16);
+}
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 std::optional<Failure> failure_of(const std::function<void()> &install)
 {
     try {
@@ -132,12 +163,21 @@ private slots:
     void second_install_waits_for_the_first();
     void journal_naming_outside_paths_is_not_followed();
     void journal_that_is_a_second_name_is_refused();
+    void journal_not_ours_is_neither_obeyed_nor_deleted_data();
+    void journal_not_ours_is_neither_obeyed_nor_deleted();
+    void journal_touches_only_files_it_proves_data();
+    void journal_touches_only_files_it_proves();
+    void two_installs_at_once_both_succeed();
+    void library_changed_before_the_commit_is_left_as_it_stood_data();
+    void library_changed_before_the_commit_is_left_as_it_stood();
+    void probe_files_left_by_a_kill_go_with_the_next_install();
     void interrupt_cancels_the_command_line_copy();
 
 private:
     QString write_archive(const QString &name, const Tree &tree);
     InstallReport install(const QString &zip, const InstallOptions &options = {});
-    QProcess *start_child(const QString &zip, const QString &moment, int member);
+    // with `resume`, the child goes on once a line is written to it
+    QProcess *start_child(const QString &zip, const QString &moment, int member, bool resume = false);
 
     std::optional<QTemporaryDir> m_root;
     QString m_library;
@@ -169,11 +209,14 @@ InstallReport tst_AllOrNothing::install(const QString &zip, const InstallOptions
     return install_from_zip(zip, m_library, options);
 }
 
-QProcess *tst_AllOrNothing::start_child(const QString &zip, const QString &moment, int member)
+QProcess *tst_AllOrNothing::start_child(const QString &zip, const QString &moment, int member, bool resume)
 {
     auto *child = new QProcess(this);
     child->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/install_child"));
-    child->setArguments({zip, m_library, moment, QString::number(member)});
+    QStringList arguments{zip, m_library, moment, QString::number(member)};
+    if (resume)
+        arguments.append(QStringLiteral("resume"));
+    child->setArguments(arguments);
     child->start();
     return child;
 }
@@ -362,16 +405,14 @@ void tst_AllOrNothing::second_install_waits_for_the_first()
 void tst_AllOrNothing::journal_naming_outside_paths_is_not_followed()
 {
     const QString outside = m_root->filePath(QStringLiteral("outside.stl"));
-    QFile planted_outside(outside);
-    QVERIFY(planted_outside.open(QIODevice::WriteOnly));
-    planted_outside.write("outside");
-    planted_outside.close();
-    QFile journal(m_library + u'/' + JOURNAL_NAME.toString());
-    QVERIFY(journal.open(QIODevice::WriteOnly));
-    journal.write("qvn-journal 1\nid 0123456789abcdef\nmade ..\nused ..\nput 0 0 ../outside.stl\n"
-                  "put 1 0 %2E%2E/outside.stl\nput 2 0 implant/../../outside.stl\nput x 0 teeth/keep.stl\n"
-                  "put 3 teeth/keep.stl\nput 4 2 teeth/keep.stl\n");
-    journal.close();
+    write_file(outside, "outside");
+    const QByteArray proof = identity_text(outside);
+    const QByteArray keep = identity_text(m_library + QStringLiteral("/teeth/keep.stl"));
+    write_file(m_library + u'/' + JOURNAL_NAME.toString(),
+               "qvn-journal 2\nid 0123456789abcdef\nmade ..\nused ..\nput 0 " + proof + " - ../outside.stl\n"
+               "put 1 " + proof + " - %2E%2E/outside.stl\nput 2 " + proof + " - implant/../../outside.stl\n"
+               "put x " + keep + " - teeth/keep.stl\nput 3 teeth/keep.stl\nput 4 " + keep + " 2 teeth/keep.stl\n"
+               "put 5 " + keep + " - teeth/keep.stl trailing\n");
 
     const InstallReport report = install(write_archive(QStringLiteral("other.zip"), OTHER));
 
@@ -398,11 +439,252 @@ void tst_AllOrNothing::journal_that_is_a_second_name_is_refused()
         = failure_of([&] { install(write_archive(QStringLiteral("other.zip"), OTHER)); });
 
     QVERIFY(failure);
+    QCOMPARE(failure->kind, FailureKind::ForeignJournal);
     QVERIFY(precious.open(QIODevice::ReadOnly));
     QCOMPARE(precious.readAll(), QByteArray("precious"));
     Tree expected = OLD;
     expected.insert(JOURNAL_NAME.toString(), "precious");
     QCOMPARE(read_tree(m_library), expected);
+}
+
+// What stands at the journal's name and was not written by this program
+// for this user is not obeyed: had it been, keep.stl would be gone. It stays
+// for its owner, and nothing is installed.
+void tst_AllOrNothing::journal_not_ours_is_neither_obeyed_nor_deleted_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<FailureKind>("kind");
+
+    QTest::newRow("journal of another user") << "other owner" << FailureKind::ForeignJournal;
+    QTest::newRow("journal of an earlier version") << "earlier version" << FailureKind::OldJournal;
+    QTest::newRow("sparse 8 GiB journal") << "huge" << FailureKind::ForeignJournal;
+    QTest::newRow("journal that reads as no journal") << "garbage" << FailureKind::ForeignJournal;
+    QTest::newRow("folder named as the journal") << "folder" << FailureKind::ForeignJournal;
+    QTest::newRow("link named as the journal") << "link" << FailureKind::ForeignJournal;
+}
+
+void tst_AllOrNothing::journal_not_ours_is_neither_obeyed_nor_deleted()
+{
+    QFETCH(QString, planted);
+    QFETCH(FailureKind, kind);
+
+    const QString journal = m_library + u'/' + JOURNAL_NAME.toString();
+    const QByteArray keep = identity_text(m_library + QStringLiteral("/teeth/keep.stl"));
+    const QByteArray obeyed = "qvn-journal 2\nid 0123456789abcdef\nused teeth\nput 0 " + keep + " - teeth/keep.stl\n";
+    if (planted == QStringLiteral("other owner")) {
+#ifdef Q_OS_UNIX
+        write_file(journal, obeyed);
+        if (::chown(QFile::encodeName(journal).constData(), 12345, 12345) != 0)
+            QSKIP("only root can give a file another owner");
+#else
+        QSKIP("Wine cannot give a file another owner (on Windows it needs the restore privilege)");
+#endif
+    } else if (planted == QStringLiteral("earlier version")) {
+        write_file(journal, "qvn-journal 1\nid 0123456789abcdef\nused teeth\nput 0 0 teeth/keep.stl\n");
+    } else if (planted == QStringLiteral("huge")) {
+        write_file(journal, obeyed);
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (!file.resize(qint64(8) << 30))
+            QSKIP(qPrintable(QStringLiteral("no sparse 8 GiB file here: %1").arg(file.errorString())));
+    } else if (planted == QStringLiteral("garbage")) {
+        write_file(journal, "\x7f" "ELF\nput 0 " + keep + " - teeth/keep.stl\n");
+    } else if (planted == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkpath(journal));
+    } else {
+        const QString outside = m_root->filePath(QStringLiteral("outside.txt"));
+        write_file(outside, obeyed);
+        const QString why = make_file_link(outside, journal);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    const Tree before = read_tree(m_library);
+    const QFileInfo planted_before(journal);
+
+    const std::optional<Failure> failure
+        = failure_of([&] { install(write_archive(QStringLiteral("other.zip"), OTHER)); });
+
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, kind);
+    QCOMPARE(failure->subject, QDir::toNativeSeparators(journal));
+    QCOMPARE(read_tree(m_library), before);
+    const QFileInfo planted_after(journal);
+    QVERIFY(planted_after.exists() || planted_after.isSymLink());
+    QCOMPARE(planted_after.size(), planted_before.size());
+}
+
+// A journal of ours, whose lines name what is not the file they prove: a
+// link standing where the install put a file, another file there now.
+void tst_AllOrNothing::journal_touches_only_files_it_proves_data()
+{
+    QTest::addColumn<QString>("standing");
+
+    QTest::newRow("line naming a link to the file it proves") << "link";
+    QTest::newRow("line naming another file than it proves") << "other file";
+    QTest::newRow("file moved aside that is not the one recorded") << "other aside";
+}
+
+void tst_AllOrNothing::journal_touches_only_files_it_proves()
+{
+    QFETCH(QString, standing);
+
+    const QString keep = m_library + QStringLiteral("/teeth/keep.stl");
+    QByteArray line;
+    Tree expected = merged(OLD, OTHER);
+    if (standing == QStringLiteral("link")) {
+        const QString link = m_library + QStringLiteral("/teeth/link.stl");
+        const QString why = make_file_link(keep, link);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        line = "put 0 " + identity_text(keep) + " - teeth/link.stl\n";
+        expected.insert(QStringLiteral("teeth/link.stl"), OLD.value(QStringLiteral("teeth/keep.stl")));
+    } else if (standing == QStringLiteral("other file")) {
+        write_file(m_root->filePath(QStringLiteral("elsewhere.stl")), "elsewhere");
+        line = "put 0 " + identity_text(m_root->filePath(QStringLiteral("elsewhere.stl"))) + " - teeth/keep.stl\n";
+    } else {
+        // a planted file at the name a file moved aside would have
+        const QString aside = m_library + QStringLiteral("/teeth/.qvn-0123456789abcdef-0.old");
+        write_file(aside, "planted");
+        line = "put 0 0:1 " + identity_text(keep) + " teeth/keep.stl\n";
+        expected.insert(QStringLiteral("teeth/.qvn-0123456789abcdef-0.old"), "planted");
+    }
+    write_file(m_library + u'/' + JOURNAL_NAME.toString(),
+               "qvn-journal 2\nid 0123456789abcdef\nused teeth\n" + line);
+
+    const InstallReport report = install(write_archive(QStringLiteral("other.zip"), OTHER));
+
+    QVERIFY(report.undone_first);
+    QCOMPARE(read_tree(m_library), expected);
+}
+
+// The second plans once the first is done: where the first put a file, the
+// second replaces it, as one run after the other would.
+void tst_AllOrNothing::two_installs_at_once_both_succeed()
+{
+    const Tree first{{"zz/both.stl", "first"}, {"attachments/first.stl", "first"}};
+    const Tree second{{"zz/both.stl", "second"}, {"attachments/second.stl", "second"}};
+    QProcess *child
+        = start_child(write_archive(QStringLiteral("first.zip"), first), QStringLiteral("commit"), 1, true);
+    QVERIFY2(child->waitForReadyRead(CHILD_TIMEOUT_MS), qPrintable(child->errorString()));
+
+    const QString other = write_archive(QStringLiteral("second.zip"), second);
+    std::future<std::optional<Failure>> later
+        = std::async(std::launch::async, [&] { return failure_of([&] { install(other); }); });
+    // long enough for the second to look at the library before it waits
+    QCOMPARE(later.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    // the end of its input lets the first go on
+    child->closeWriteChannel();
+    QVERIFY(child->waitForFinished(CHILD_TIMEOUT_MS));
+    QCOMPARE(child->exitCode(), 0);
+
+    const std::optional<Failure> failure = later.get();
+    QVERIFY2(!failure, qPrintable(failure ? failure->technical : QString()));
+    QCOMPARE(read_tree(m_library), merged(merged(OLD, first), second));
+}
+
+// Another program changes a destination after the install planned, then the
+// install fails: the library is as it stood, that program's change kept.
+void tst_AllOrNothing::library_changed_before_the_commit_is_left_as_it_stood_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("file deleted while staging, then a failure") << "staged" << "delete";
+    QTest::newRow("file deleted right before its commit, then a failure") << "commit" << "delete";
+    QTest::newRow("file replaced right before its commit") << "commit" << "replace";
+    QTest::newRow("file created while staging where none stood") << "staged" << "create";
+    QTest::newRow("file created right before its commit where none stood") << "commit" << "create";
+}
+
+void tst_AllOrNothing::library_changed_before_the_commit_is_left_as_it_stood()
+{
+    QFETCH(QString, moment);
+    QFETCH(QString, change);
+
+    const QString zip = write_archive(QStringLiteral("new.zip"), NEW);
+    // implant/a.stl is replaced by the install, teeth/d.stl is new
+    const QString relative = change == QStringLiteral("create") ? QStringLiteral("teeth/d.stl")
+                                                                : QStringLiteral("implant/a.stl");
+    const QString target = m_library + u'/' + relative;
+    Tree expected = OLD;
+    if (change == QStringLiteral("delete"))
+        expected.remove(relative);
+    else
+        expected.insert(relative, "theirs");
+    const auto change_once = [=, done = std::make_shared<std::atomic<bool>>(false)](const QString &destination) {
+        if (destination != target || done->exchange(true))
+            return;
+        if (change == QStringLiteral("delete")) {
+            QFile::remove(target);
+            return;
+        }
+        // a new file, as a program saving safely makes one
+        const QString beside = target + QStringLiteral(".new");
+        QFile file(beside);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("theirs");
+        file.close();
+        QFile::remove(target);
+        QFile::rename(beside, target);
+    };
+    // zz/e.stl is put in place last: a failure there undoes all the others
+    const QString last = m_library + QStringLiteral("/zz/e.stl");
+    if (moment == QStringLiteral("staged")) {
+        write_seams().member_staged = change_once;
+        write_seams().before_rename = [last](const QString &destination) {
+            if (destination == last)
+                throw QvnError(FailureKind::InUse, destination, destination + QStringLiteral(": held"));
+        };
+    } else {
+        write_seams().before_rename = [change_once, last](const QString &destination) {
+            change_once(destination);
+            if (destination == last)
+                throw QvnError(FailureKind::InUse, destination, destination + QStringLiteral(": held"));
+        };
+    }
+
+    const std::optional<Failure> failure = failure_of([&] { install(zip); });
+
+    QVERIFY(failure);
+    // the one the install met first: a file held, or one another program
+    // replaced; a file that came is refused as the system refuses the name
+    if (change != QStringLiteral("create"))
+        QCOMPARE(failure->kind, FailureKind::InUse);
+    QCOMPARE(read_tree(m_library), expected);
+}
+
+// A probe killed while its file had a name leaves it; the next install
+// removes it, but not one a probe running now holds.
+void tst_AllOrNothing::probe_files_left_by_a_kill_go_with_the_next_install()
+{
+    const QString left = PROBE_NAME_PREFIX.toString() + QStringLiteral("0123456789abcdef");
+    const QString running = PROBE_NAME_PREFIX.toString() + QStringLiteral("fedcba9876543210");
+    write_file(m_library + u'/' + left, {});
+    std::error_code error;
+    const HeldFolder library = open_library_folder(m_library, error);
+    QVERIFY(!error);
+    const int held = create_held_file(library, running, error);
+    QVERIFY2(held >= 0, error.message().c_str());
+
+    install(write_archive(QStringLiteral("other.zip"), OTHER));
+
+    Tree after = read_tree(m_library);
+    const bool running_stayed = QFileInfo::exists(m_library + u'/' + running);
+    discard_held_file(held, library, running);
+    // what the system does to a file in use that is asked to go differs:
+    // POSIX systems delete it at once, Windows once it is let go; the
+    // install never asks on POSIX systems, and on Windows a probe's own
+    // file goes when it is let go anyway
+#ifdef Q_OS_UNIX
+    QVERIFY(running_stayed);
+#else
+    Q_UNUSED(running_stayed);
+#endif
+    after.remove(running);
+    QCOMPARE(after, merged(OLD, OTHER));
+    // a probe of its own leaves no file behind
+    QVERIFY(!probe_write(m_library));
+    QCOMPARE(read_tree(m_library), merged(OLD, OTHER));
 }
 
 void tst_AllOrNothing::interrupt_cancels_the_command_line_copy()

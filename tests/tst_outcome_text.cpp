@@ -44,6 +44,10 @@ const int DISK_FULL = ENOSPC;
 
 const QString ENCRYPTED = QStringLiteral("The archive is password-protected and cannot be installed.");
 const QString DAMAGED = QStringLiteral("The archive is damaged or incomplete: download it again.");
+const QString FOREIGN_JOURNAL = QStringLiteral(
+    "This file stands in the way of every install into this library. If it is another user's install journal, that "
+    "user's or an administrator's next install into this library undoes the interrupted install and removes it; if "
+    "it is not a journal, remove it, then install again.");
 
 enum class Damage { None, FlipData, LzmaMethod, CutShort, SizeTooLarge };
 
@@ -326,6 +330,13 @@ void tst_OutcomeText::advice_data()
                                << "There is not enough free space on the drive of the library: free some space and "
                                   "install again.";
     QTest::newRow("unsupported method: as damaged") << FailureKind::UnsupportedMethod << QStringList() << DAMAGED;
+    QTest::newRow("a journal not to obey: whose install undoes it")
+        << FailureKind::ForeignJournal << QStringList() << FOREIGN_JOURNAL;
+    QTest::newRow("a journal of an earlier version: check, then delete it")
+        << FailureKind::OldJournal << QStringList()
+        << "An install by an earlier version of this program was interrupted in this library. Check that the "
+           "library's files are as they should be, then delete this file and install again; or delete it and "
+           "install every library again.";
     QTest::newRow("unexpected: no advice") << FailureKind::Unexpected << QStringList() << "";
     QTest::newRow("nothing to install: no advice") << FailureKind::NothingToInstall << QStringList() << "";
 }
@@ -356,6 +367,12 @@ void tst_OutcomeText::failure_box_text_data()
         << QStringList{"DentalCAD"}
         << "Installation failed:\n" + file + "\nThe file is in use by DentalCAD: close it and install again."
         << "Cannot write " + file + ": " + qt_text(ACCESS_DENIED);
+    const QString journal = QDir::toNativeSeparators(QStringLiteral("/lab/library/.qvn-journal"));
+    const QString whose = "The install journal " + journal + " belongs to the user anna: it is not obeyed, and "
+                                                             "nothing was installed.";
+    QTest::newRow("a journal not to obey: which file, whose, and what to do, in the text")
+        << Failure{FailureKind::ForeignJournal, journal, {}, {}, whose} << QStringList()
+        << "Installation failed:\n" + whose + u'\n' + FOREIGN_JOURNAL << "";
     QTest::newRow("a kind without advice: the description as it is")
         << Failure{FailureKind::NotFound, {}, {}, {}, "No library folder given"} << QStringList{"DentalCAD"}
         << "Installation failed:\nNo library folder given" << "";

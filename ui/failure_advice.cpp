@@ -26,6 +26,15 @@ QString failure_advice(FailureKind kind, const QStringList &holding_programs)
     case FailureKind::DiskFull:
         return QStringLiteral("There is not enough free space on the drive of the library: free some space and "
                               "install again.");
+    case FailureKind::ForeignJournal:
+        return QStringLiteral("This file stands in the way of every install into this library. If it is another "
+                              "user's install journal, that user's or an administrator's next install into this "
+                              "library undoes the interrupted install and removes it; if it is not a journal, "
+                              "remove it, then install again.");
+    case FailureKind::OldJournal:
+        return QStringLiteral("An install by an earlier version of this program was interrupted in this library. "
+                              "Check that the library's files are as they should be, then delete this file and "
+                              "install again; or delete it and install every library again.");
     case FailureKind::ArchiveInUse:
     case FailureKind::ReadOnlyFile:
     case FailureKind::NotFound:

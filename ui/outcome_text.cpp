@@ -36,6 +36,10 @@ FailureText failure_text(const Failure &failure, const QStringList &holding_prog
     const QString advice = failure_advice(held ? FailureKind::InUse : failure.kind, holding_programs);
     if (advice.isEmpty())
         return {head + failure.technical, QString()};
+    // a journal in the way: its own words say which file and whose, and
+    // carry no system's words for the details
+    if (failure.kind == FailureKind::ForeignJournal || failure.kind == FailureKind::OldJournal)
+        return {head + failure.technical + u'\n' + advice, QString()};
     QString text = head;
     if (!failure.subject.isEmpty())
         text += failure.subject + u'\n';
