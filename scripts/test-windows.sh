@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build-windows.sh
+# the signing step alone, with throw-away certificates (seconds)
+scripts/windows/check-signing.sh dist/qvn_installer.exe
 
 WINEPREFIX=$(mktemp -d /tmp/qvn-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all PATH=$PATH:/usr/lib/wine
