@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows program (scripts/build-windows.sh) and runs every test
+# Builds the Windows program (scripts/build-windows.sh), checks the release's
+# signing step (scripts/windows/check-signing.sh) and runs every test
 # executable under Wine, in a fresh Wine prefix of its own: Wine processes
 # of one prefix share a server, and one started without a display keeps
 # later ones from opening windows.
