@@ -6,6 +6,10 @@
 # signed when QVN_SIGN_PKCS12 names a certificate), a ZIP holding it,
 # SHA256SUMS and the test bundle for a real Windows.
 set -euo pipefail
+# the certificate's files as named from where this was started
+for variable in QVN_SIGN_PKCS12 QVN_SIGN_PASSWORD_FILE QVN_SIGN_CAFILE; do
+    [ -z "${!variable:-}" ] || export "$variable=$(realpath -m "${!variable}")"
+done
 cd "$(dirname "$0")/.."
 
 # One commit gives the same bytes wherever and whenever it is built: the

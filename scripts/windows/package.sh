@@ -11,6 +11,10 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: scripts/windows/package.sh OUT" >&2; exit 2; }
 out=$(realpath -m "$1")
+# the certificate's files as named from where this was started
+for variable in QVN_SIGN_PKCS12 QVN_SIGN_PASSWORD_FILE QVN_SIGN_CAFILE; do
+    [ -z "${!variable:-}" ] || export "$variable=$(realpath -m "${!variable}")"
+done
 cd "$(dirname "$0")/../.."
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH must be set}"
 build=build-windows-mingw
@@ -27,6 +31,9 @@ mkdir "$release"
 cmake --install "$build" --prefix "$work/$name" --strip >/dev/null
 exe=$release/qvn_installer.exe
 cp "$work/$name/qvn_installer.exe" "$exe"
+# padded as signing pads it, so that removing a signature gives this file
+python3 scripts/windows/pad_for_signing.py "$exe"
+cp "$exe" "$work/$name/qvn_installer.exe"
 # the stripped file still loads its DLLs from System32 only
 cmake -DEXE="$exe" -DOBJDUMP=$mingw-objdump -P cmake/check_windows_exe.cmake
 unsigned_sum=$(sha256sum <"$exe" | cut -d' ' -f1)
