@@ -1,4 +1,5 @@
 #include "copy_only_mode.h"
+#include "dll_search.h"
 #include "local_time_zone.h"
 #include "main_window.h"
 #include "resource_path.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    qvn::restrict_dll_search();
     qvn::pin_local_time_zone();
     // started by the window to copy with administrator rights: no window
     if (argc > 1 && qvn::is_copy_only_switch(argv[1])) {

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Makes the Windows program on Debian 12: installs what is missing, builds
 # the Windows dependencies once (scripts/windows-deps.sh), cross-builds with
-# MinGW-w64 into build-windows-mingw/, and leaves the release in dist/:
-# qvn_installer.exe (self-contained, stripped) and a ZIP holding it.
+# MinGW-w64 into build-windows-mingw/, and leaves the release in dist/
+# (scripts/windows/package.sh): qvn_installer.exe (self-contained, stripped,
+# signed when QVN_SIGN_PKCS12 names a certificate), a ZIP holding it,
+# SHA256SUMS and the test bundle for a real Windows.
 set -euo pipefail
+# the certificate's files as named from where this was started
+for variable in QVN_SIGN_PKCS12 QVN_SIGN_PASSWORD_FILE QVN_SIGN_CAFILE; do
+    [ -z "${!variable:-}" ] || export "$variable=$(realpath -m "${!variable}")"
+done
 cd "$(dirname "$0")/.."
+
+# One commit gives the same bytes wherever and whenever it is built: the
+# linker's and strip's PE time stamps, rcc's file times and the ZIP's
+# entry times all come from the last commit's date.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 
 scripts/install-deps.sh --windows
 QVN_WINDOWS_DEPS=$(scripts/windows-deps.sh)
@@ -16,22 +30,6 @@ werror=OFF
 cmake --preset windows-mingw -DQVN_WERROR="$werror" -DQVN_WINE="$PWD/scripts/windows/wine-test.sh" "${launcher[@]}" >/dev/null
 cmake --build --preset windows-mingw -j"$(nproc)"
 
-rm -rf dist
-mkdir -p dist
-(cd build-windows-mingw && cpack -G ZIP -B "$PWD/../dist" >/dev/null)
-rm -rf dist/_CPack_Packages
-unzip -q -j -o dist/*.zip '*/qvn_installer.exe' -d dist
-
-# Every test executable with a script that runs them all, for a real
-# Windows 10 or 11 machine: what Wine cannot show (UAC, junctions, long paths
-# without LongPathsEnabled, access lists) is tested there.
-bundle=$(mktemp -d)
-trap 'rm -rf "$bundle"' EXIT
-tests="$bundle/QuorvaneInstaller-tests"
-mkdir -p "$tests/assets"
-for exe in build-windows-mingw/tst_*.exe build-windows-mingw/install_child.exe build-windows-mingw/qvn_installer.exe; do
-    x86_64-w64-mingw32-strip -o "$tests/$(basename "$exe")" "$exe"
-done
-cp assets/qvn.ico "$tests/assets/"
-cp scripts/windows/run-tests.cmd "$tests/"
-(cd "$bundle" && zip -q -r "$OLDPWD/dist/QuorvaneInstaller-tests-win64.zip" QuorvaneInstaller-tests)
+# the release files, signed when QVN_SIGN_PKCS12 names a certificate
+# (scripts/windows/sign.sh); a failure leaves no dist/
+scripts/windows/package.sh dist

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libzip-dev libdefl
           clang libclang-rt-14-dev python3)
 if [ "${1:-}" = "--windows" ]; then
     packages+=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
-               qt6-base-dev-tools wine64 fonts-wine xvfb xauth zstd dpkg-dev)
+               qt6-base-dev-tools wine64 fonts-wine xvfb xauth zstd dpkg-dev osslsigncode openssl)
 fi
 
 missing=()

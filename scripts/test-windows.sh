@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows program (scripts/build-windows.sh) and runs every test
+# Builds the Windows program (scripts/build-windows.sh), checks the release's
+# signing step (scripts/windows/check-signing.sh) and runs every test
 # executable under Wine, in a fresh Wine prefix of its own: Wine processes
 # of one prefix share a server, and one started without a display keeps
 # later ones from opening windows.
@@ -7,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build-windows.sh
+# the signing step alone, with throw-away certificates (seconds)
+scripts/windows/check-signing.sh dist/qvn_installer.exe
 
 WINEPREFIX=$(mktemp -d /tmp/qvn-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all PATH=$PATH:/usr/lib/wine

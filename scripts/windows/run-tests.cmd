@@ -18,6 +18,20 @@ for %%t in (tst_*.exe) do (
         echo PASS %%~nt
     )
 )
+rem Windows must take the program's DLLs from System32 only, never the
+rem version.dll planted beside it (the Downloads folder it is often started
+rem from): that DLL leaves a mark if it is ever loaded. The copy-only mode
+rem without its arguments loads every DLL the program imports and ends.
+copy /y qvn_installer.exe planted\ > nul
+if exist planted\version-dll-was-loaded del planted\version-dll-was-loaded
+start "" /wait planted\qvn_installer.exe --qvn-copy-only
+if exist planted\version-dll-was-loaded (
+    set /a failed+=1
+    echo FAIL planted version.dll: Windows loaded the version.dll beside the program
+) else (
+    set /a passed+=1
+    echo PASS planted version.dll
+)
 echo !passed! passed, !failed! failed
 if !failed! gtr 0 exit /b 1
 exit /b 0
