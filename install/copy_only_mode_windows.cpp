@@ -68,6 +68,19 @@ void read_cancel(HANDLE pipe, HANDLE stop, std::atomic<bool> &cancel)
     cancel = true;
 }
 
+// The end of an overlapped call on the pipe; one the window does not see
+// through, by ending or keeping silent, is cancelled.
+bool end_of(HANDLE pipe, OVERLAPPED &overlapped, HANDLE window, DWORD &transferred)
+{
+    const HANDLE waits[] = {overlapped.hEvent, window};
+    if (WaitForMultipleObjects(2, waits, FALSE, CONNECT_WAIT_MS) != WAIT_OBJECT_0) {
+        CancelIoEx(pipe, &overlapped);
+        GetOverlappedResult(pipe, &overlapped, &transferred, TRUE);
+        return false;
+    }
+    return GetOverlappedResult(pipe, &overlapped, &transferred, FALSE);
+}
+
 // Waits for the window to connect, as long as it lives.
 bool wait_for_window(HANDLE pipe, HANDLE window)
 {
@@ -83,14 +96,8 @@ bool wait_for_window(HANDLE pipe, HANDLE window)
         return true;
     if (code != ERROR_IO_PENDING)
         return false;
-    const HANDLE waits[] = {connected.get(), window};
     DWORD unused = 0;
-    if (WaitForMultipleObjects(2, waits, FALSE, CONNECT_WAIT_MS) != WAIT_OBJECT_0) {
-        CancelIoEx(pipe, &overlapped);
-        GetOverlappedResult(pipe, &overlapped, &unused, TRUE);
-        return false;
-    }
-    return GetOverlappedResult(pipe, &overlapped, &unused, FALSE);
+    return end_of(pipe, overlapped, window, unused);
 }
 
 // The window's first message must be the begin; a cancel may follow it at
@@ -108,14 +115,8 @@ bool read_begin(HANDLE pipe, HANDLE window, std::atomic<bool> &cancel)
         overlapped.hEvent = read_done.get();
         if (!ReadFile(pipe, buffer, READ_BYTES, nullptr, &overlapped) && GetLastError() != ERROR_IO_PENDING)
             return false;
-        const HANDLE waits[] = {read_done.get(), window};
         DWORD got = 0;
-        if (WaitForMultipleObjects(2, waits, FALSE, CONNECT_WAIT_MS) != WAIT_OBJECT_0) {
-            CancelIoEx(pipe, &overlapped);
-            GetOverlappedResult(pipe, &overlapped, &got, TRUE);
-            return false;
-        }
-        if (!GetOverlappedResult(pipe, &overlapped, &got, FALSE) || !reader.append(QByteArrayView(buffer, got)))
+        if (!end_of(pipe, overlapped, window, got) || !reader.append(QByteArrayView(buffer, got)))
             return false;
         messages = reader.take();
     }
