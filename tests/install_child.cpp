@@ -1,13 +1,14 @@
-// install_child ARCHIVE LIBRARY MOMENT N [resume]: installs, and once the
+// install_child ARCHIVE LIBRARY MOMENT N [GO_FILE]: installs, and once the
 // Nth member reaches MOMENT ("staged": written in full beside its
 // destination; "commit": about to be put in place) says "ready" on its
-// standard output and waits to be killed; with "resume", until a line comes
-// on its standard input or the input ends, then goes on.
+// standard output and waits to be killed; with GO_FILE, until that file
+// exists, then goes on.
 
 #include "install_from_zip.h"
 #include "write_seams.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
@@ -18,20 +19,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 5 && !(args.size() == 6 && args.at(5) == QStringLiteral("resume")))
+    if (args.size() != 5 && args.size() != 6)
         return 2;
     const int wanted = args.at(4).toInt();
-    const bool resume = args.size() == 6;
+    const QString go = args.value(5);
     std::atomic<int> reached = 0;
     const auto stop_at_wanted = [&](const QString &) {
         if (reached.fetch_add(1) + 1 != wanted)
             return;
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
-        if (resume) {
-            // a line, or the end of the input, lets the install go on
-            char line[16];
-            static_cast<void>(std::fgets(line, sizeof line, stdin) != nullptr);
+        if (!go.isEmpty()) {
+            while (!QFileInfo::exists(go))
+                QThread::msleep(10);
             return;
         }
         for (;;)

@@ -177,7 +177,7 @@ private:
     QString write_archive(const QString &name, const Tree &tree);
     InstallReport install(const QString &zip, const InstallOptions &options = {});
     // with `resume`, the child goes on once a line is written to it
-    QProcess *start_child(const QString &zip, const QString &moment, int member, bool resume = false);
+    QProcess *start_child(const QString &zip, const QString &moment, int member, const QString &go = {});
 
     std::optional<QTemporaryDir> m_root;
     QString m_library;
@@ -209,13 +209,13 @@ InstallReport tst_AllOrNothing::install(const QString &zip, const InstallOptions
     return install_from_zip(zip, m_library, options);
 }
 
-QProcess *tst_AllOrNothing::start_child(const QString &zip, const QString &moment, int member, bool resume)
+QProcess *tst_AllOrNothing::start_child(const QString &zip, const QString &moment, int member, const QString &go)
 {
     auto *child = new QProcess(this);
     child->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/install_child"));
     QStringList arguments{zip, m_library, moment, QString::number(member)};
-    if (resume)
-        arguments.append(QStringLiteral("resume"));
+    if (!go.isEmpty())
+        arguments.append(go);
     child->setArguments(arguments);
     child->start();
     return child;
@@ -563,22 +563,19 @@ void tst_AllOrNothing::two_installs_at_once_both_succeed()
 {
     const Tree first{{"zz/both.stl", "first"}, {"attachments/first.stl", "first"}};
     const Tree second{{"zz/both.stl", "second"}, {"attachments/second.stl", "second"}};
-    QProcess *child
-        = start_child(write_archive(QStringLiteral("first.zip"), first), QStringLiteral("commit"), 1, true);
+    const QString go = m_root->filePath(QStringLiteral("go"));
+    QProcess *child = start_child(write_archive(QStringLiteral("first.zip"), first), QStringLiteral("commit"), 1, go);
     QVERIFY2(child->waitForReadyRead(CHILD_TIMEOUT_MS), qPrintable(child->errorString()));
 
-    const QString other = write_archive(QStringLiteral("second.zip"), second);
-    std::future<std::optional<Failure>> later
-        = std::async(std::launch::async, [&] { return failure_of([&] { install(other); }); });
+    QProcess later;
+    later.start(QStringLiteral(QVN_EXTRACT), {write_archive(QStringLiteral("second.zip"), second), m_library});
     // long enough for the second to look at the library before it waits
-    QCOMPARE(later.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
-    // the end of its input lets the first go on
-    child->closeWriteChannel();
+    QVERIFY(!later.waitForFinished(500));
+    write_file(go, "go");
     QVERIFY(child->waitForFinished(CHILD_TIMEOUT_MS));
     QCOMPARE(child->exitCode(), 0);
-
-    const std::optional<Failure> failure = later.get();
-    QVERIFY2(!failure, qPrintable(failure ? failure->technical : QString()));
+    QVERIFY(later.waitForFinished(CHILD_TIMEOUT_MS));
+    QVERIFY2(later.exitCode() == 0, later.readAllStandardError().constData());
     QCOMPARE(read_tree(m_library), merged(merged(OLD, first), second));
 }
 
