@@ -15,9 +15,8 @@
 
 namespace {
 
-void print(const QJsonDocument &document)
+void print(const QByteArray &json)
 {
-    const QByteArray json = document.toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, json.size(), stdout);
     std::fputc('\n', stdout);
 }
@@ -30,7 +29,13 @@ QJsonArray named_reasons(const QList<std::pair<QString, QString>> &members)
     return array;
 }
 
-QJsonObject changes_json(const qvn::LibraryChanges &changes)
+QByteArray compact(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// Keys in the order a reader follows, which a QJsonObject would sort away.
+QByteArray changes_json(const qvn::LibraryChanges &changes)
 {
     QList<std::pair<QString, QString>> left_out;
     for (const qvn::LeftOutMember &member : changes.left_out)
@@ -38,11 +43,11 @@ QJsonObject changes_json(const qvn::LibraryChanges &changes)
     QList<std::pair<QString, QString>> blocked;
     for (const qvn::BlockedMember &member : changes.blocked)
         blocked.append({member.name, member.reason});
-    return QJsonObject{{QStringLiteral("new"), QJsonArray::fromStringList(changes.added)},
-                       {QStringLiteral("replaced"), QJsonArray::fromStringList(changes.replaced)},
-                       {QStringLiteral("unchanged"), QJsonArray::fromStringList(changes.unchanged)},
-                       {QStringLiteral("left_out"), named_reasons(left_out)},
-                       {QStringLiteral("blocked"), named_reasons(blocked)}};
+    return "{\"new\":" + compact(QJsonArray::fromStringList(changes.added))
+        + ",\"replaced\":" + compact(QJsonArray::fromStringList(changes.replaced))
+        + ",\"unchanged\":" + compact(QJsonArray::fromStringList(changes.unchanged))
+        + ",\"left_out\":" + compact(named_reasons(left_out)) + ",\"blocked\":" + compact(named_reasons(blocked))
+        + '}';
 }
 
 // What INSTALL would do to the library; the failure on stderr and exit
@@ -51,7 +56,7 @@ int print_changes(const QString &zip_path, const QString &library)
 {
     try {
         const qvn::ZipArchive archive(zip_path);
-        print(QJsonDocument(changes_json(qvn::compare_with_library(archive, library))));
+        print(changes_json(qvn::compare_with_library(archive, library)));
         return 0;
     } catch (const qvn::QvnError &failure) {
         std::fputs((failure.description() + u'\n').toLocal8Bit().constData(), stderr);
@@ -85,6 +90,6 @@ int main(int argc, char **argv)
         tabs.append(QJsonObject{{QStringLiteral("title"), tab.title},
                                 {QStringLiteral("lines"), QJsonArray::fromStringList(tab.lines)}});
     }
-    print(QJsonDocument(tabs));
+    print(QJsonDocument(tabs).toJson(QJsonDocument::Compact));
     return 0;
 }
