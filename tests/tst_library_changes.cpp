@@ -245,7 +245,7 @@ void tst_LibraryChanges::link_leading_outside_is_blocked()
 {
     const QString outside = m_root->filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(outside));
-    const QString why_not = make_folder_link(outside, m_library + QStringLiteral("/implant"));
+    const QString why_not = make_folder_link_any_way(outside, m_library + QStringLiteral("/implant"));
     if (!why_not.isEmpty())
         QSKIP(qPrintable(why_not));
     write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/implant/b.stl"),

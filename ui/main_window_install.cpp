@@ -89,8 +89,7 @@ void MainWindow::cancel_install()
         return;
     m_copy_stage = CopyStage::Cancelling;
     btn_cancel->setEnabled(false);
-    if (m_install_state == InstallState::Busy)
-        statusBar()->showMessage(CANCELLING);
+    statusBar()->showMessage(m_install_state == InstallState::Closing ? CLOSING_AFTER_CANCEL : CANCELLING);
     if (m_run)
         m_run->cancel();
     else
