@@ -4,27 +4,38 @@
 #include "preview_changes.h"
 #include "qvn_error.h"
 
-#include <QThread>
+#include <QMetaObject>
+
+#include <utility>
 
 namespace qvn {
 
 PreviewRun::PreviewRun(QString zip_path, QStringList extra_paths, QString library, QObject *parent)
     : QObject(parent), m_zip_path(std::move(zip_path)), m_extra_paths(std::move(extra_paths)),
-      m_library(std::move(library)), m_thread(QThread::create([this] { work(); }))
+      m_library(std::move(library))
 {
-    m_thread->setParent(this);
-    connect(m_thread, &QThread::finished, this, &QObject::deleteLater);
 }
 
 PreviewRun::~PreviewRun()
 {
     m_cancel = true;
-    m_thread->wait();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void PreviewRun::start()
 {
-    m_thread->start();
+    m_thread = std::thread([this] {
+        work();
+        // its last signals are queued before this
+        QMetaObject::invokeMethod(this, &PreviewRun::join_and_go, Qt::QueuedConnection);
+    });
+}
+
+void PreviewRun::join_and_go()
+{
+    m_thread.join();
+    deleteLater();
 }
 
 void PreviewRun::abandon()

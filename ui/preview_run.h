@@ -9,15 +9,16 @@
 #include <QStringList>
 
 #include <atomic>
-
-class QThread;
+#include <thread>
 
 namespace qvn {
 
 // Reads the preview of an archive for a target on a thread of its own, then
 // compares the archive with the target's library, so that neither freezes
 // the window. Deletes itself once its thread has ended; destroying it sooner
-// waits for the thread, which a cancel shortens.
+// waits for the thread, which a cancel shortens. The thread is joined, not
+// merely seen to finish: a process ending while one still unwinds can hang
+// on Windows' C runtime.
 class PreviewRun : public QObject {
     Q_OBJECT
 public:
@@ -36,12 +37,13 @@ signals:
 
 private:
     void work();
+    void join_and_go();
 
     const QString m_zip_path;
     const QStringList m_extra_paths;
     const QString m_library;
     std::atomic<bool> m_cancel = false;
-    QThread *m_thread;
+    std::thread m_thread;
 };
 
 } // namespace qvn
