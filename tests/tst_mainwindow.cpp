@@ -1444,6 +1444,10 @@ void tst_MainWindow::install_shows_plainly_that_it_has_focus()
 // to them, and afterwards everything unchanged.
 void tst_MainWindow::preview_says_what_install_will_change()
 {
+#ifdef Q_OS_WIN
+    QSKIP("under Wine 8 the test process, once this case has run, hangs when it exits: winpthreads' "
+          "pthread_key_delete for libstdc++'s exception key waits forever; not yet understood");
+#endif
     const InstallTarget lab = writable_library("lab");
     write_file(lab.library_path() + "/implant/a.stl", "x");
     write_file(lab.library_path() + "/custom/x.stl", "old content");
