@@ -582,6 +582,8 @@ void tst_MainWindow::deleted_archive_falls_back()
     QVERIFY(QFile::copy(fixture("implant.zip"), archive));
     load(archive);
     QVERIFY(button(*window, "btn_install")->isEnabled());
+    // Windows deletes no file the preview still reads
+    QVERIFY(preview_done(*window));
 
     QVERIFY(QFile::remove(archive));
     combo(*window)->setCurrentIndex(1);
@@ -1444,10 +1446,6 @@ void tst_MainWindow::install_shows_plainly_that_it_has_focus()
 // to them, and afterwards everything unchanged.
 void tst_MainWindow::preview_says_what_install_will_change()
 {
-#ifdef Q_OS_WIN
-    QSKIP("under Wine 8 the test process, once this case has run, hangs when it exits: winpthreads' "
-          "pthread_key_delete for libstdc++'s exception key waits forever; not yet understood");
-#endif
     const InstallTarget lab = writable_library("lab");
     write_file(lab.library_path() + "/implant/a.stl", "x");
     write_file(lab.library_path() + "/custom/x.stl", "old content");
