@@ -3,7 +3,6 @@
 #include "archive_layout.h"
 #include "preview_plan.h"
 #include "qvn_error.h"
-#include "zip_archive.h"
 
 #include <QFileInfo>
 
@@ -13,18 +12,27 @@ namespace {
 
 const QString PREVIEW_TITLE = QStringLiteral("Preview");
 
-QList<PreviewTab> placeholder(const QString &line)
+ArchivePreview placeholder(const QString &line)
 {
-    return {PreviewTab{PREVIEW_TITLE, {line}}};
+    return {{PreviewTab{PREVIEW_TITLE, {line}}}, {QString()}, nullptr};
 }
 
-void append_archive_tabs(QList<PreviewTab> &tabs, const QString &zip_path, const QStringList &extra_paths)
+void append_error(ArchivePreview &preview, const QString &description)
 {
-    const ZipArchive archive(zip_path);
+    preview.tabs.append(PreviewTab{PREVIEW_TITLE, {QStringLiteral("(ZIP error: %1)").arg(description)}});
+    preview.listed_under.append(QString());
+    preview.archive = nullptr;
+}
+
+void append_archive_tabs(ArchivePreview &preview, const QString &zip_path, const QStringList &extra_paths)
+{
+    preview.archive = std::make_shared<const ZipArchive>(zip_path);
+    const ZipArchive &archive = *preview.archive;
     const QString root_prefix = detect_zip_root_prefix(archive);
     const QList<PreviewPair> plan = build_preview_paths(archive, root_prefix, extra_paths);
     if (plan.isEmpty()) {
-        tabs = placeholder(QStringLiteral("(No previewable folders found in ZIP)"));
+        preview = ArchivePreview{placeholder(QStringLiteral("(No previewable folders found in ZIP)")).tabs,
+                                 {QString()}, preview.archive};
         return;
     }
     for (const PreviewPair &pair : plan) {
@@ -32,29 +40,35 @@ void append_archive_tabs(QList<PreviewTab> &tabs, const QString &zip_path, const
         const qsizetype shown = names.size();
         if (total > shown)
             names.append(QStringLiteral("... (%1 more files)").arg(total - shown));
-        tabs.append(PreviewTab{pair.tab_name, names});
+        preview.tabs.append(PreviewTab{pair.tab_name, names});
+        preview.listed_under.append(root_prefix_path(root_prefix) + trim_slashes(pair.sub_path) + u'/');
     }
 }
 
 } // namespace
 
-QList<PreviewTab> preview_content(const std::optional<QString> &zip_path,
-                                  const std::optional<QStringList> &extra_paths)
+ArchivePreview read_preview(const std::optional<QString> &zip_path, const std::optional<QStringList> &extra_paths)
 {
     if (!zip_path || !QFileInfo::exists(*zip_path))
         return placeholder(QStringLiteral("(Load a ZIP to preview contents)"));
     if (!extra_paths)
         return placeholder(QStringLiteral("(Select a detected installation first)"));
 
-    QList<PreviewTab> tabs;
+    ArchivePreview preview;
     try {
-        append_archive_tabs(tabs, *zip_path, *extra_paths);
+        append_archive_tabs(preview, *zip_path, *extra_paths);
     } catch (const QvnError &failure) {
-        tabs.append(PreviewTab{PREVIEW_TITLE, {QStringLiteral("(ZIP error: %1)").arg(failure.description())}});
+        append_error(preview, failure.description());
     } catch (const std::exception &failure) {
-        tabs.append(PreviewTab{PREVIEW_TITLE, {QStringLiteral("(ZIP error: %1)").arg(QString::fromLocal8Bit(failure.what()))}});
+        append_error(preview, QString::fromLocal8Bit(failure.what()));
     }
-    return tabs;
+    return preview;
+}
+
+QList<PreviewTab> preview_content(const std::optional<QString> &zip_path,
+                                  const std::optional<QStringList> &extra_paths)
+{
+    return read_preview(zip_path, extra_paths).tabs;
 }
 
 } // namespace qvn

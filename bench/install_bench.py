@@ -6,13 +6,16 @@ durable: qvn_extract flushes its copy itself, the others are followed by
 `sync -f` on the destination's file system. Reports wall time, CPU time
 (user + system) and peak memory, with the ratios to bsdtar, and the share
 of qvn_extract's flush; then qvn_extract installing the same archive over
-its own earlier install, against bsdtar's first extraction. Then reports
+its own earlier install, against bsdtar's first extraction, and qvn_preview
+--changes comparing the archive with that install (every file unchanged,
+read as the re-install reads it) against that re-install. Then reports
 qvn_extract's peak memory on an archive holding one 1 GiB member, and on an
 archive of 1,000,000 empty members beside qvn_preview's peak on the same
 archive, with every core and with one.
 
 usage: bench/install_bench.py [--no-million] [BUILD_DIR]   (default: build)
 """
+import json
 import math
 import os
 import random
@@ -34,6 +37,7 @@ RUNS = 7
 WALL_TARGET = 0.6
 CPU_TARGET = 0.85
 REINSTALL_TARGET = 0.15
+CHANGES_TARGET = 1.0
 MEMORY_TARGET_MIB = 64
 MILLION = 1_000_000
 MILLION_EXTRA_TARGET_MIB = 64
@@ -193,19 +197,36 @@ def report_library(samples):
           f"of its wall time")
 
 
-def report_reinstall(extract, archive, work, samples):
+def report_reinstall(extract, preview, archive, work, samples):
     """qvn_extract over its own earlier install of the same archive: every
-    file is left alone."""
+    file is left alone; then the comparison the preview makes with that
+    install, which reads the same files."""
     target = tempfile.mkdtemp(dir=work)
     run_measured([extract, archive, target])
     walls = []
     for _ in range(RUNS):
         os.sync()
         walls.append(run_measured([extract, archive, target])[0])
-    shutil.rmtree(target)
     ratio = statistics.median(walls) / statistics.median(samples["bsdtar -xf"]["wall"])
     print(f"qvn_extract again over its own install: {statistics.median(walls) * 1000:.0f} ms, "
           f"{ratio:.2f}x bsdtar's first extraction  (target <= {REINSTALL_TARGET:.2f}x)")
+    report_changes(preview, archive, target, statistics.median(walls))
+    shutil.rmtree(target)
+
+
+def report_changes(preview, archive, target, reinstall_wall):
+    """qvn_preview --changes against the library the archive is installed
+    in: every file found unchanged."""
+    changes = json.loads(subprocess.run([preview, archive, "exocad", "--changes", target], check=True,
+                                        capture_output=True, text=True).stdout)
+    if changes["new"] or changes["replaced"] or changes["blocked"] or not changes["unchanged"]:
+        sys.exit("qvn_preview --changes did not find the installed library unchanged")
+    walls = []
+    for _ in range(RUNS):
+        os.sync()
+        walls.append(run_measured([preview, archive, "exocad", "--changes", target], quiet=True)[0])
+    print(f"qvn_preview --changes over that install: {statistics.median(walls) * 1000:.0f} ms, "
+          f"{statistics.median(walls) / reinstall_wall:.2f}x the re-install  (target <= {CHANGES_TARGET:.2f}x)")
 
 
 def report_million(extract, preview, work):
@@ -251,7 +272,7 @@ def main():
         print(f"load average         {load_before:.2f} before, {os.getloadavg()[0]:.2f} after "
               f"(the ratios need idle cores)")
         report_library(samples)
-        report_reinstall(extract, archive, work, samples)
+        report_reinstall(extract, preview, archive, work, samples)
 
         print("generating the 1 GiB member ...", flush=True)
         huge = os.path.join(work, "huge.zip")

@@ -6,15 +6,18 @@
 #include "install_target.h"
 #include "main_window.h"
 #include "message_box_answer.h"
+#include "preview_run.h"
 #include "recorder_prompter.h"
 #include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -25,7 +28,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+
+#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +49,9 @@ const QString DROP_TEXT = QStringLiteral("Drop ZIP here\n(or click Browse)");
 const QString NO_ARCHIVE_LINE = QStringLiteral("(Load a ZIP to preview contents)");
 const QString PLACEHOLDER_ITEM = QStringLiteral("No installations detected — choose library manually");
 const QString CLOSING_AFTER_COPY = QStringLiteral("The window will close when the copy ends.");
+const QString CLOSING_AFTER_CANCEL = QStringLiteral("Cancelling… The window will close when the copy has stopped.");
+const QString READING = QStringLiteral("Reading the archive…");
+const QString COMPARING = QStringLiteral("Comparing with the library…");
 const QString CLOSE_QUESTION = QStringLiteral(
     "The install is still running. Cancel it, or keep installing and close the window when it ends?");
 // the members of large.zip
@@ -113,6 +122,23 @@ QStringList combo_items(const MainWindow &window)
     return items;
 }
 
+QLabel *changes_line(const QWidget &window)
+{
+    return part<QLabel>(window, "label_changes");
+}
+
+// The preview is read and compared on a thread of its own: its last word
+// comes through the event loop.
+bool preview_done(const MainWindow &window)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QString line = changes_line(window)->text();
+            return line != READING && line != COMPARING;
+        },
+        OUTCOME_TIMEOUT_MS);
+}
+
 QStringList tab_titles(const MainWindow &window)
 {
     QStringList titles;
@@ -134,6 +160,14 @@ QList<QWidget *> idle_only_controls(const MainWindow &window)
 {
     return {button(window, "btn_browse_zip"), button(window, "btn_detect"), button(window, "btn_choose"), combo(window),
             button(window, "btn_about")};
+}
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 QString make_folder(const QString &path)
@@ -249,6 +283,13 @@ private slots:
     void shortcuts();
     void focus_returns_after_the_outcome();
     void install_shows_plainly_that_it_has_focus();
+    void preview_says_what_install_will_change();
+    void preview_names_what_install_would_not_write_data();
+    void preview_names_what_install_would_not_write();
+    void newer_archive_supersedes_the_comparison();
+    void window_keeps_turning_while_a_million_members_are_read();
+    void second_click_on_install_cannot_cancel();
+    void status_line_keeps_its_place_from_the_start();
 
 private:
     void open_window(const QList<InstallTarget> &found);
@@ -404,6 +445,7 @@ void tst_MainWindow::drop()
     QVERIFY(prompter->calls.isEmpty());
     QCOMPARE(drop_zone(*window)->text(), DROP_TEXT);
     QCoreApplication::processEvents();
+    QVERIFY(preview_done(*window));
 
     QCOMPARE(tab_titles(*window), titles);
     QVERIFY2(tab_lines(*window, 0).value(0).startsWith(first_line), qPrintable(tab_lines(*window, 0).join('|')));
@@ -465,6 +507,7 @@ void tst_MainWindow::browse_zip()
         QCOMPARE(prompter->calls[2].text, QStringLiteral("Please choose a .zip file."));
     }
     QCOMPARE(drop_zone(*window)->text(), loaded_text(loaded));
+    QVERIFY(preview_done(*window));
     QCOMPARE(tab_titles(*window), titles);
     QVERIFY(button(*window, "btn_install")->isEnabled());
 }
@@ -477,16 +520,19 @@ void tst_MainWindow::preview_follows_target_kind()
                  InstallTarget(KIND_EXOPLAN, installs("delta"), delta)});
     load(fixture("implant.zip"));
 
+    QVERIFY(preview_done(*window));
     QCOMPARE(tab_titles(*window), QStringList({"implant", "modelcreator/plates", "custom"}));
-    QCOMPARE(tab_lines(*window, 0), QStringList({"a.stl", "b.stl"}));
-    QCOMPARE(tab_lines(*window, 1), QStringList{"p.stl"});
+    QCOMPARE(tab_lines(*window, 0), QStringList({"a.stl — new", "b.stl — new"}));
+    QCOMPARE(tab_lines(*window, 1), QStringList{"p.stl — new"});
 
     combo(*window)->setCurrentIndex(1);
     QCOMPARE(path_edit(*window)->text(), native(delta));
+    QVERIFY(preview_done(*window));
     QCOMPARE(tab_titles(*window), QStringList({"implant", "custom"}));
 
     combo(*window)->setCurrentIndex(0);
     QCOMPARE(path_edit(*window)->text(), native(alpha));
+    QVERIFY(preview_done(*window));
     QCOMPARE(tab_titles(*window), QStringList({"implant", "modelcreator/plates", "custom"}));
 }
 
@@ -495,6 +541,7 @@ void tst_MainWindow::preview_summarises_a_large_category()
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library"))});
     load(fixture("large.zip"));
 
+    QVERIFY(preview_done(*window));
     QCOMPARE(tab_titles(*window), QStringList{"teeth"});
     const QStringList lines = tab_lines(*window, 0);
     QCOMPARE(lines.size(), 451);
@@ -517,6 +564,7 @@ void tst_MainWindow::damaged_archive_shows_in_preview()
     open_window({InstallTarget(KIND_EXOCAD, installs("alpha"), installs("alpha/DentalCADApp/library"))});
     load(fixture("damaged.zip"));
 
+    QVERIFY(preview_done(*window));
     QVERIFY(prompter->calls.isEmpty());
     QCOMPARE(tab_titles(*window), QStringList{"Preview"});
     const QString line = tab_lines(*window, 0).value(0);
@@ -534,6 +582,8 @@ void tst_MainWindow::deleted_archive_falls_back()
     QVERIFY(QFile::copy(fixture("implant.zip"), archive));
     load(archive);
     QVERIFY(button(*window, "btn_install")->isEnabled());
+    // Windows deletes no file the preview still reads
+    QVERIFY(preview_done(*window));
 
     QVERIFY(QFile::remove(archive));
     combo(*window)->setCurrentIndex(1);
@@ -623,6 +673,7 @@ void tst_MainWindow::manual_choice_replaces_placeholder()
     QCOMPARE(combo_items(*window), QStringList{label_of("Exoplan", "delta", delta)});
     QCOMPARE(combo(*window)->currentIndex(), 0);
     QCOMPARE(path_edit(*window)->text(), native(delta));
+    QVERIFY(preview_done(*window));
     QCOMPARE(tab_titles(*window), QStringList({"implant", "custom"}));
     QVERIFY(button(*window, "btn_install")->isEnabled());
 }
@@ -664,7 +715,8 @@ void tst_MainWindow::busy_state()
         QVERIFY2(control->isEnabled(), control->metaObject()->className());
     QCOMPARE(progress(*window)->minimum(), 0);
     QCOMPARE(progress(*window)->maximum(), 1);
-    QCOMPARE(progress(*window)->value(), 0);
+    // a success leaves the bar full
+    QCOMPARE(progress(*window)->value(), 1);
     QVERIFY(button(*window, "btn_install")->isEnabled());
 }
 
@@ -697,8 +749,8 @@ void tst_MainWindow::installation_succeeds()
 }
 
 // A copy of known size fills the bar by bytes, up to full, and counts the
-// files in the status line, then says it is finishing; the bar is empty
-// again once the outcome shows.
+// files in the status line, then says it is finishing; the bar stays full
+// once the success shows, until another archive is loaded.
 void tst_MainWindow::progress_fills_the_bar_and_counts_the_files()
 {
     const InstallTarget lab = writable_library("lab");
@@ -727,8 +779,11 @@ void tst_MainWindow::progress_fills_the_bar_and_counts_the_files()
     QVERIFY2(messages.first().startsWith(QStringLiteral("Installing ")), qPrintable(messages.join(u'|')));
     QVERIFY2(messages.contains(QStringLiteral("Finishing\u2026")), qPrintable(messages.join(u'|')));
     QCOMPARE(progress(*window)->maximum(), 1);
-    QCOMPARE(progress(*window)->value(), 0);
+    QCOMPARE(progress(*window)->value(), 1);
     QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+    load(fixture("teeth.zip"));
+    QCOMPARE(progress(*window)->value(), 0);
 }
 
 void tst_MainWindow::installation_fails()
@@ -766,7 +821,7 @@ void tst_MainWindow::drop_during_installation()
 
     load(fixture("teeth.zip"));
     QCOMPARE(drop_zone(*window)->text(), loaded_text("teeth.zip"));
-    QCOMPARE(tab_titles(*window), QStringList({"attachments", "teeth"}));
+    QCOMPARE(changes_line(*window)->text(), READING);
     QVERIFY(!button(*window, "btn_install")->isEnabled());
 
     QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
@@ -779,6 +834,9 @@ void tst_MainWindow::drop_during_installation()
     // the running copy kept the archive it started with
     QVERIFY(QFile::exists(lab.library_path() + "/implant/a.stl"));
     QVERIFY(!QFile::exists(lab.library_path() + "/teeth"));
+    // the preview is the dropped archive's
+    QVERIFY(preview_done(*window));
+    QCOMPARE(tab_titles(*window), QStringList({"attachments", "teeth"}));
 }
 
 void tst_MainWindow::about_box_is_a_real_message_box()
@@ -869,6 +927,10 @@ void tst_MainWindow::cancel_stops_the_copy()
     else
         QTest::mouseClick(cancel, Qt::LeftButton);
     QVERIFY(!cancel->isEnabled());
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Cancelling…"));
+    // counts still coming from the copy do not bring the count back
+    emit window->findChild<InstallRun *>()->progress(CopyProgress{1, 2, 1, LARGE_MEMBERS});
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Cancelling…"));
     hold.release();
 
     QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
@@ -917,15 +979,17 @@ void tst_MainWindow::close_during_a_copy_asks_data()
     QTest::addColumn<int>("questions");
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<bool>("stopped");
+    // the status line's until the window closes
+    QTest::addColumn<QString>("line");
 
     QTest::newRow("Cancel Install: the copy stops and the window closes, without a box")
-        << false << QStringList{"Cancel Install"} << 1 << QStringList() << true;
+        << false << QStringList{"Cancel Install"} << 1 << QStringList() << true << CLOSING_AFTER_CANCEL;
     QTest::newRow("Keep Installing: the copy runs on, its outcome shows, then the window closes")
-        << false << QStringList{"Keep Installing"} << 1 << QStringList{"Success"} << false;
+        << false << QStringList{"Keep Installing"} << 1 << QStringList{"Success"} << false << CLOSING_AFTER_COPY;
     QTest::newRow("the question closed: as Keep Installing")
-        << false << QStringList() << 1 << QStringList{"Success"} << false;
+        << false << QStringList() << 1 << QStringList{"Success"} << false << CLOSING_AFTER_COPY;
     QTest::newRow("putting the files in place: no question, the outcome shows, then the window closes")
-        << true << QStringList() << 0 << QStringList{"Success"} << false;
+        << true << QStringList() << 0 << QStringList{"Success"} << false << CLOSING_AFTER_COPY;
 }
 
 void tst_MainWindow::close_during_a_copy_asks()
@@ -935,6 +999,7 @@ void tst_MainWindow::close_during_a_copy_asks()
     QFETCH(int, questions);
     QFETCH(QStringList, titles);
     QFETCH(bool, stopped);
+    QFETCH(QString, line);
 
     open_window({writable_library("lab")});
     window->show();
@@ -957,7 +1022,7 @@ void tst_MainWindow::close_during_a_copy_asks()
         QCOMPARE(question.answers, QStringList({"Cancel Install", "Keep Installing"}));
     }
     QVERIFY(window->isVisible());
-    QCOMPARE(window->statusBar()->currentMessage(), CLOSING_AFTER_COPY);
+    QCOMPARE(window->statusBar()->currentMessage(), line);
     hold.release();
 
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), OUTCOME_TIMEOUT_MS);
@@ -1181,7 +1246,7 @@ void tst_MainWindow::install_state_follows_what_happens()
                      QStringLiteral("The window will close when the copy ends."));
         } else {
             load(fixture("teeth.zip"));
-            QCOMPARE(tab_titles(*window), QStringList({"attachments", "teeth"}));
+            QCOMPARE(changes_line(*window)->text(), READING);
         }
         QVERIFY(window->isVisible());
         QVERIFY(!button(*window, "btn_install")->isEnabled());
@@ -1375,6 +1440,180 @@ void tst_MainWindow::install_shows_plainly_that_it_has_focus()
     for (int x = 0; x < with.width(); ++x)
         changed += with.pixel(x, 1) != without.pixel(x, 1);
     QVERIFY2(changed > with.width() / 2, qPrintable(QString::number(changed)));
+}
+
+// The summary and the marks before INSTALL, the success box's counts equal
+// to them, and afterwards everything unchanged.
+void tst_MainWindow::preview_says_what_install_will_change()
+{
+    const InstallTarget lab = writable_library("lab");
+    write_file(lab.library_path() + "/implant/a.stl", "x");
+    write_file(lab.library_path() + "/custom/x.stl", "old content");
+    open_window({lab});
+    load(fixture("implant.zip"));
+    QCOMPARE(changes_line(*window)->text(), READING);
+
+    QVERIFY(preview_done(*window));
+    QCOMPARE(changes_line(*window)->text(), QStringLiteral("Will add 2, replace 1, leave 1 unchanged"));
+    QCOMPARE(tab_titles(*window), QStringList({"implant", "modelcreator/plates", "custom"}));
+    QCOMPARE(tab_lines(*window, 0), QStringList({"a.stl — unchanged", "b.stl — new"}));
+    QCOMPARE(tab_lines(*window, 1), QStringList{"p.stl — new"});
+    QCOMPARE(tab_lines(*window, 2), QStringList{"x.stl — replaced"});
+
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QVERIFY2(prompter->boxes().first().text.contains("\nFiles written: 3 (new 2, replaced 1), unchanged 1"),
+             qPrintable(prompter->boxes().first().text));
+
+    QVERIFY(preview_done(*window));
+    QCOMPARE(changes_line(*window)->text(), QStringLiteral("Already installed: all 4 files are unchanged"));
+    QCOMPARE(tab_lines(*window, 0), QStringList({"a.stl — unchanged", "b.stl — unchanged"}));
+}
+
+void tst_MainWindow::preview_names_what_install_would_not_write_data()
+{
+    QTest::addColumn<QList<ZipMember>>("members");
+    // a file of the library, below it, or empty for none
+    QTest::addColumn<QString>("library_file");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("first_lines");
+    // the last tab's; %1 stands for the library's path
+    QTest::addColumn<QStringList>("last_lines");
+
+    QTest::newRow("a name Windows cannot hold: marked, and named in its own tab")
+        << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/implant/CON.stl")}
+        << QString() << "Will add 1, replace 0, leave 0 unchanged; 1 left out"
+        << QStringList{"implant", "Left out"} << QStringList{"CON.stl — left out", "a.stl — new"}
+        << QStringList{"Lib/implant/CON.stl (name Windows cannot hold)"};
+    QTest::newRow("a file where a folder must be: INSTALL would fail, and says on what")
+        << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/teeth/t.stl")}
+        << "implant" << "INSTALL would fail: 1 file cannot be written into this library (see “Would fail”)"
+        << QStringList{"implant", "teeth", "Would fail"} << QStringList{"a.stl — fails"}
+        << QStringList{"Lib/implant/a.stl (%1 is a file where the install must make a folder)"};
+}
+
+void tst_MainWindow::preview_names_what_install_would_not_write()
+{
+    QFETCH(QList<ZipMember>, members);
+    QFETCH(QString, library_file);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, first_lines);
+    QFETCH(QStringList, last_lines);
+
+    const InstallTarget lab = writable_library("lab");
+    if (!library_file.isEmpty())
+        write_file(lab.library_path() + u'/' + library_file, "a file");
+    const QString archive = work->filePath("in.zip");
+    write_zip(archive, members);
+    open_window({lab});
+    load(archive);
+
+    QVERIFY(preview_done(*window));
+    QCOMPARE(changes_line(*window)->text(), summary);
+    QCOMPARE(tab_titles(*window), titles);
+    QCOMPARE(tab_lines(*window, 0), first_lines);
+    const QString in_the_way = native(lab.library_path() + u'/' + library_file);
+    QStringList expected_last;
+    for (const QString &line : last_lines)
+        expected_last.append(line.contains("%1") ? line.arg(in_the_way) : line);
+    QCOMPARE(tab_lines(*window, int(titles.size()) - 1), expected_last);
+}
+
+// A comparison still running when another archive is loaded never shows.
+void tst_MainWindow::newer_archive_supersedes_the_comparison()
+{
+    open_window({writable_library("lab")});
+    load(fixture("large.zip"));
+    load(fixture("teeth.zip"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<PreviewRun *>().isEmpty(), OUTCOME_TIMEOUT_MS);
+    QCoreApplication::processEvents();
+    QCOMPARE(tab_titles(*window), QStringList({"attachments", "teeth"}));
+    QCOMPARE(changes_line(*window)->text(), QStringLiteral("Will add 2, replace 0, leave 0 unchanged"));
+}
+
+// The preview of a huge archive is read off the GUI thread: the window's
+// event loop keeps turning, and a timer keeps firing, meanwhile.
+void tst_MainWindow::window_keeps_turning_while_a_million_members_are_read()
+{
+    const QString archive = work->filePath("million.zip");
+    QList<ZipMember> members = many_files("Lib/teeth", 1000000);
+    for (ZipMember &member : members) {
+        member.data.clear();
+        member.method = ZIP_CM_STORE;
+    }
+    write_zip(archive, members);
+    members.clear();
+    open_window({writable_library("lab")});
+    int turns = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++turns; });
+    ticker.start(0);
+
+    load(archive);
+    QCOMPARE(changes_line(*window)->text(), READING);
+    QVERIFY(QTest::qWaitFor([&] { return changes_line(*window)->text() != READING; }, 10 * OUTCOME_TIMEOUT_MS));
+    QVERIFY2(turns > 1, qPrintable(QString::number(turns)));
+
+    QVERIFY(QTest::qWaitFor([&] { return changes_line(*window)->text() != COMPARING; }, 10 * OUTCOME_TIMEOUT_MS));
+    QCOMPARE(tab_titles(*window), QStringList{"teeth"});
+    QCOMPARE(tab_lines(*window, 0).size(), 451);
+    QCOMPARE(changes_line(*window)->text(), QStringLiteral("Will add 1,000,000, replace 0, leave 0 unchanged"));
+}
+
+// A habitual double-click on INSTALL: the second click lands where INSTALL
+// was, never on Cancel, and the copy runs to its end.
+void tst_MainWindow::second_click_on_install_cannot_cancel()
+{
+    open_window({writable_library("lab")});
+    load(fixture("large.zip"));
+    show_active();
+    QPushButton *install = button(*window, "btn_install");
+    QPushButton *cancel = button(*window, "btn_cancel");
+    const QRect install_before = install->geometry();
+    StagingHold hold;
+
+    // the right third of INSTALL, where Cancel would once appear
+    const QPoint spot(install->width() * 5 / 6, install->height() / 2);
+    QTest::mouseClick(install, Qt::LeftButton, {}, spot);
+    QVERIFY(hold.reached());
+    QCOMPARE(install->geometry(), install_before);
+    QVERIFY(cancel->isVisible());
+    QVERIFY(!cancel->geometry().intersects(install->geometry()));
+    QWidget *under = window->childAt(install->mapTo(window.get(), spot));
+    QCOMPARE(under, install);
+    QTest::mouseClick(under, Qt::LeftButton, {}, spot);
+    hold.release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
+    QCOMPARE(prompter->boxes().first().title, QStringLiteral("Success"));
+    QCOMPARE(hold.staged(), LARGE_MEMBERS);
+}
+
+// The status line is there from the start, so the first install's progress
+// moves nothing.
+void tst_MainWindow::status_line_keeps_its_place_from_the_start()
+{
+    open_window({writable_library("lab")});
+    load(fixture("large.zip"));
+    show_active();
+    QVERIFY(preview_done(*window));
+    QVERIFY(window->statusBar()->isVisible());
+    const QRect tabs_before = tabs(*window)->geometry();
+    const QRect install_before = button(*window, "btn_install")->geometry();
+    StagingHold hold;
+
+    QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
+    QVERIFY(hold.reached());
+    emit window->findChild<InstallRun *>()->progress(CopyProgress{1, 2, 1, LARGE_MEMBERS});
+    QVERIFY(!window->statusBar()->currentMessage().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(tabs(*window)->geometry(), tabs_before);
+    QCOMPARE(button(*window, "btn_install")->geometry(), install_before);
+    hold.release();
+    QTRY_COMPARE_WITH_TIMEOUT(prompter->boxes().size(), 1, OUTCOME_TIMEOUT_MS);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -403,8 +403,8 @@ void tst_OutcomeText::success_box_text_data()
                                   << QStringList{"Files written: 1 (new 0, replaced 1), unchanged 0"};
     QTest::newRow("files already as in the archive: unchanged, not written")
         << InstallReport{2, 1, {}, 5} << QStringList{"Files written: 3 (new 2, replaced 1), unchanged 5"};
-    QTest::newRow("every file already as in the archive")
-        << InstallReport{0, 0, {}, 7} << QStringList{"Files written: 0 (new 0, replaced 0), unchanged 7"};
+    QTest::newRow("every file already as in the archive: said as up to date, not as counts of nothing")
+        << InstallReport{0, 0, {}, 7} << QStringList{"All 7 files were already up to date."};
     QTest::newRow("members left out: named after the counts, each with its reason")
         << InstallReport{2, 0, {{"../x.stl", LeftOutReason::LeadsOutside}}}
         << QStringList{"Files written: 2 (new 2, replaced 0), unchanged 0",

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSizePolicy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -137,6 +139,11 @@ void MainWindow::build_frame()
     btn_cancel->setMinimumHeight(46);
     btn_cancel->setVisible(false);
     btn_cancel->setEnabled(false);
+    // its place is kept while it is hidden, so that INSTALL does not move
+    // when it appears and a second click on INSTALL cannot land on it
+    QSizePolicy keeps_place = btn_cancel->sizePolicy();
+    keeps_place.setRetainSizeWhenHidden(true);
+    btn_cancel->setSizePolicy(keeps_place);
     action_row->addWidget(btn_cancel);
     rows->addLayout(action_row);
 
@@ -149,6 +156,10 @@ void MainWindow::build_frame()
     auto *preview_rows = new QVBoxLayout(preview_box);
     tabs = named<QTabWidget>("tabs");
     tabs->setAccessibleName(QStringLiteral("Preview of the archive by category"));
+    label_changes = named<QLabel>("label_changes");
+    label_changes->setWordWrap(true);
+    label_changes->setAccessibleName(QStringLiteral("What INSTALL would change in the library"));
+    preview_rows->addWidget(label_changes);
     preview_rows->addWidget(tabs);
     rows->addWidget(preview_box, 1);
 
@@ -158,6 +169,9 @@ void MainWindow::build_frame()
     footer->setAlignment(Qt::AlignCenter);
     footer->setStyleSheet(QStringLiteral("padding: 8px; color: #444;"));
     rows->addWidget(footer);
+
+    // made now, so that its line does not push the layout up at the first install
+    statusBar();
 }
 
 void MainWindow::wire()

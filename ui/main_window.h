@@ -20,6 +20,7 @@ class QCloseEvent;
 class QEvent;
 class QShowEvent;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -28,6 +29,8 @@ class QTabWidget;
 namespace qvn {
 
 class CloseWatcher;
+class PreviewRun;
+struct PreviewTab;
 class DropLabel;
 
 using DetectTargets = std::function<QList<InstallTarget>()>;
@@ -79,6 +82,7 @@ private:
     void browse_zip();
     void load_zip(const QString &path);
     void refresh_preview();
+    void show_tabs(const QList<PreviewTab> &shown);
     void refresh_install_enabled();
 
     void refresh_detection();
@@ -102,6 +106,7 @@ private:
     void show_failure(const qvn::Failure &failure);
     void show_cancelled();
     void after_outcome();
+    void reset_bar_unless_for_this_copy();
 
     QPushButton *btn_about = nullptr;
     QComboBox *combo_targets = nullptr;
@@ -114,6 +119,9 @@ private:
     QPushButton *btn_cancel = nullptr;
     QProgressBar *progress = nullptr;
     QTabWidget *tabs = nullptr;
+    // above the tabs: what INSTALL would do to the library, or how far the
+    // preview is
+    QLabel *label_changes = nullptr;
 
     std::shared_ptr<Prompter> m_prompter;
     DetectTargets m_detect;
@@ -133,6 +141,10 @@ private:
     QString m_copy_library;
     // where the keyboard was when the copy started; disabling INSTALL moves it
     QPointer<QWidget> m_focus_before_copy;
+    // the bar stays full after a success, until the archive or target changes
+    bool m_bar_full = false;
+    // reads the preview and compares it with the library; null once done
+    QPointer<PreviewRun> m_preview_run;
     std::unique_ptr<CloseWatcher> m_close_watcher;
     bool m_fitted = false;
 };

@@ -19,6 +19,9 @@ namespace qvn {
 namespace {
 
 const QString CLOSING_AFTER_COPY = QStringLiteral("The window will close when the copy ends.");
+const QString CANCELLING = QStringLiteral("Cancelling…");
+const QString CLOSING_AFTER_CANCEL =
+    QStringLiteral("Cancelling… The window will close when the copy has stopped.");
 const QString CANCELLED = QStringLiteral("Install cancelled: the library was not changed.");
 
 } // namespace
@@ -43,7 +46,7 @@ void MainWindow::set_busy(bool busy)
         btn_cancel->setEnabled(false);
         btn_cancel->setVisible(false);
         progress->setRange(0, 1);
-        progress->setValue(0);
+        progress->setValue(m_bar_full ? 1 : 0);
         refresh_install_enabled();
     }
 }
@@ -56,6 +59,7 @@ void MainWindow::start_install()
     m_copy_archive = *zip_path;
     m_copy_library = selected_target->library_path();
     m_install_state = InstallState::Busy;
+    m_bar_full = false;
     set_busy(true);
     m_copy_stage = CopyStage::Staging;
     // after INSTALL is disabled, so that the focus it leaves does not land here
@@ -85,6 +89,7 @@ void MainWindow::cancel_install()
         return;
     m_copy_stage = CopyStage::Cancelling;
     btn_cancel->setEnabled(false);
+    statusBar()->showMessage(m_install_state == InstallState::Closing ? CLOSING_AFTER_CANCEL : CANCELLING);
     if (m_run)
         m_run->cancel();
     else
@@ -93,7 +98,8 @@ void MainWindow::cancel_install()
 
 // The bar animates until the first count arrives, then fills by bytes; the
 // status line counts the files, or says that they are being put in place,
-// unless it says that the window will close.
+// unless it says that the copy is being cancelled or that the window will
+// close.
 void MainWindow::on_install_progress(const CopyProgress &copied)
 {
     if (m_install_state != InstallState::Busy && m_install_state != InstallState::Closing)
@@ -107,7 +113,7 @@ void MainWindow::on_install_progress(const CopyProgress &copied)
     shown.finishing = m_copy_stage == CopyStage::Finishing;
     progress->setRange(0, PROGRESS_STEPS);
     progress->setValue(progress_steps(shown));
-    if (m_install_state == InstallState::Busy)
+    if (m_install_state == InstallState::Busy && m_copy_stage != CopyStage::Cancelling)
         statusBar()->showMessage(progress_text(shown));
 }
 
@@ -121,8 +127,9 @@ void MainWindow::on_install_ended(const InstallOutcome &outcome)
         m_install_state = InstallState::ShowingOutcome;
         statusBar()->clearMessage();
     }
-    set_busy(false);
     const auto *failure = std::get_if<Failure>(&outcome);
+    m_bar_full = !failure;
+    set_busy(false);
     if (!failure)
         show_success(std::get<InstallReport>(outcome));
     else if (failure->kind != FailureKind::Cancelled)
@@ -163,6 +170,20 @@ void MainWindow::after_outcome()
     }
     if (m_focus_before_copy && m_focus_before_copy->isEnabled())
         m_focus_before_copy->setFocus(Qt::OtherFocusReason);
+    // the library may have changed: say what INSTALL would do now
+    refresh_preview();
+}
+
+// A full bar tells of the copy of this archive into this library.
+void MainWindow::reset_bar_unless_for_this_copy()
+{
+    if (!m_bar_full || copy_running())
+        return;
+    const QString library = selected_target ? selected_target->library_path() : QString();
+    if (zip_path == m_copy_archive && library == m_copy_library)
+        return;
+    m_bar_full = false;
+    progress->setValue(0);
 }
 
 // Ending the program during a copy would cut a file short, so a close asked
@@ -182,7 +203,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
             return;
         }
         if (copy_running())
-            statusBar()->showMessage(CLOSING_AFTER_COPY);
+            statusBar()->showMessage(m_copy_stage == CopyStage::Cancelling ? CLOSING_AFTER_CANCEL
+                                                                          : CLOSING_AFTER_COPY);
         break;
     case InstallState::ShowingOutcome:
         break;
@@ -205,7 +227,7 @@ void MainWindow::ask_to_cancel_on_close()
     if (cancel)
         cancel_install();
     m_install_state = InstallState::Closing;
-    statusBar()->showMessage(CLOSING_AFTER_COPY);
+    statusBar()->showMessage(m_copy_stage == CopyStage::Cancelling ? CLOSING_AFTER_CANCEL : CLOSING_AFTER_COPY);
 }
 
 // Reached with a copy running only when the event loop ended some other

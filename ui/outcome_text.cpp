@@ -11,11 +11,15 @@ QString success_text(const QString &archive, const QString &library, const Insta
     QStringList lines = {QStringLiteral("Installation complete."),
                          QStringLiteral("Archive: ") + QDir::toNativeSeparators(archive),
                          QStringLiteral("Library: ") + QDir::toNativeSeparators(library)};
-    lines.append(QStringLiteral("Files written: %1 (new %2, replaced %3), unchanged %4")
-                     .arg(report.written + report.replaced)
-                     .arg(report.written)
-                     .arg(report.replaced)
-                     .arg(report.unchanged));
+    // nothing written reads like a failure in the counts' words
+    if (report.written + report.replaced == 0)
+        lines.append(QStringLiteral("All %1 files were already up to date.").arg(report.unchanged));
+    else
+        lines.append(QStringLiteral("Files written: %1 (new %2, replaced %3), unchanged %4")
+                         .arg(report.written + report.replaced)
+                         .arg(report.written)
+                         .arg(report.replaced)
+                         .arg(report.unchanged));
     if (report.undone_first)
         lines.append(QStringLiteral("An interrupted install was undone first."));
     const QString left_out = left_out_text(report.left_out);
