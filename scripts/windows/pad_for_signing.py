@@ -5,16 +5,15 @@ Pads EXE with zero bytes to a multiple of 8 bytes and updates its header's
 checksum, as osslsigncode does before it appends a signature: the signed
 exe with its signature removed is then exactly this file.
 """
-import importlib.util
 import os
 import struct
 import sys
 
-here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
-    "patch_load_config", os.path.join(here, "..", "..", "cmake", "patch_load_config.py"))
-patch_load_config = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(patch_load_config)
+# the PE checksum is computed as the post-link patch computes it; no
+# bytecode is left in the source tree
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+import patch_load_config  # noqa: E402
 
 
 def main(path):
