@@ -3,11 +3,13 @@
 #include "local_time_zone.h"
 #include "main_window.h"
 #include "resource_path.h"
+#include "display_language.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 
 #include <optional>
 
@@ -22,6 +24,7 @@ int main(int argc, char *argv[])
         return request ? qvn::run_copy_only(*request) : 2;
     }
     QApplication app(argc, argv);
+    qvn::use_language(qvn::chosen_language(QLocale::system().uiLanguages()));
 
     // a file beside the program wins, where the packaging puts one
     const QString icon_path = qvn::resource_path(qvn::ICON_REL_PATH);

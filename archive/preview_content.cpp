@@ -1,25 +1,31 @@
 #include "preview_content.h"
 
 #include "archive_layout.h"
+#include "plural_count.h"
 #include "preview_plan.h"
 #include "qvn_error.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace qvn {
 
 namespace {
 
-const QString PREVIEW_TITLE = QStringLiteral("Preview");
+QString preview_title()
+{
+    return QCoreApplication::translate("Preview", "Preview");
+}
 
 ArchivePreview placeholder(const QString &line)
 {
-    return {{PreviewTab{PREVIEW_TITLE, {line}}}, {QString()}, nullptr};
+    return {{PreviewTab{preview_title(), {line}}}, {QString()}, nullptr};
 }
 
 void append_error(ArchivePreview &preview, const QString &description)
 {
-    preview.tabs.append(PreviewTab{PREVIEW_TITLE, {QStringLiteral("(ZIP error: %1)").arg(description)}});
+    preview.tabs.append(
+        PreviewTab{preview_title(), {QCoreApplication::translate("Preview", "(ZIP error: %1)").arg(description)}});
     preview.listed_under.append(QString());
     preview.archive = nullptr;
 }
@@ -31,7 +37,7 @@ void append_archive_tabs(ArchivePreview &preview, const QString &zip_path, const
     const QString root_prefix = detect_zip_root_prefix(archive);
     const QList<PreviewPair> plan = build_preview_paths(archive, root_prefix, extra_paths);
     if (plan.isEmpty()) {
-        preview = ArchivePreview{placeholder(QStringLiteral("(No previewable folders found in ZIP)")).tabs,
+        preview = ArchivePreview{placeholder(QCoreApplication::translate("Preview", "(No previewable folders found in ZIP)")).tabs,
                                  {QString()}, preview.archive};
         return;
     }
@@ -39,7 +45,8 @@ void append_archive_tabs(ArchivePreview &preview, const QString &zip_path, const
         auto [names, total] = list_files_under(archive, root_prefix, pair.sub_path, PREVIEW_NAME_LIMIT);
         const qsizetype shown = names.size();
         if (total > shown)
-            names.append(QStringLiteral("... (%1 more files)").arg(total - shown));
+            names.append(QCoreApplication::translate("Preview", "... (%1 more files)", nullptr, plural_count(total - shown))
+                             .arg(total - shown));
         preview.tabs.append(PreviewTab{pair.tab_name, names});
         preview.listed_under.append(root_prefix_path(root_prefix) + trim_slashes(pair.sub_path) + u'/');
     }
@@ -50,9 +57,9 @@ void append_archive_tabs(ArchivePreview &preview, const QString &zip_path, const
 ArchivePreview read_preview(const std::optional<QString> &zip_path, const std::optional<QStringList> &extra_paths)
 {
     if (!zip_path || !QFileInfo::exists(*zip_path))
-        return placeholder(QStringLiteral("(Load a ZIP to preview contents)"));
+        return placeholder(QCoreApplication::translate("Preview", "(Load a ZIP to preview contents)"));
     if (!extra_paths)
-        return placeholder(QStringLiteral("(Select a detected installation first)"));
+        return placeholder(QCoreApplication::translate("Preview", "(Select a detected installation first)"));
 
     ArchivePreview preview;
     try {

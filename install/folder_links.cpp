@@ -2,6 +2,7 @@
 
 #include "file_entry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <system_error>
@@ -74,9 +75,9 @@ ResolvedFolder FolderLinks::step(const ResolvedFolder &parent, QStringView name)
     const QString target = resolved_path(path);
     if (target.isEmpty() || m_resolved_library.isEmpty() || !is_same_or_below(target, m_resolved_library))
         return {relative, true,
-                QStringLiteral("%1 is a link to %2, outside the library folder")
+                QCoreApplication::translate("Install", "%1 is a link to %2, outside the library folder")
                     .arg(QDir::toNativeSeparators(path),
-                         target.isEmpty() ? QStringLiteral("a place that cannot be resolved")
+                         target.isEmpty() ? QCoreApplication::translate("Install", "a place that cannot be resolved")
                                           : QDir::toNativeSeparators(target))};
     const qsizetype base = m_resolved_library.size() + (m_resolved_library.endsWith(u'/') ? 0 : 1);
     const QString inside = target.mid(base);

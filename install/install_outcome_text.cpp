@@ -1,5 +1,7 @@
 #include "install_outcome_text.h"
+#include "plural_count.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -24,13 +26,20 @@ QString shown(const QString &name)
 QString left_out_lines(const QList<LeftOutMember> &left_out)
 {
     QStringList lines;
-    lines.append(QStringLiteral("%1 %2 not installed (names not allowed on Windows or leading outside the library):")
-                     .arg(left_out.size())
-                     .arg(left_out.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+    const int count = plural_count(left_out.size());
+    lines.append((count == 1 ? QCoreApplication::translate("Install",
+                                                           "%1 file not installed (names not allowed on Windows or "
+                                                           "leading outside the library):",
+                                                           nullptr, count)
+                             : QCoreApplication::translate("Install",
+                                                           "%1 files not installed (names not allowed on Windows or "
+                                                           "leading outside the library):",
+                                                           nullptr, count))
+                     .arg(left_out.size()));
     for (const LeftOutMember &member : left_out.first(std::min(left_out.size(), NAMES_SHOWN)))
         lines.append(QStringLiteral("%1 (%2)").arg(shown(member.name), left_out_reason_text(member.reason)));
     if (left_out.size() > NAMES_SHOWN)
-        lines.append(QStringLiteral("\u2026 and %1 more").arg(left_out.size() - NAMES_SHOWN));
+        lines.append(QCoreApplication::translate("Install", "… and %1 more").arg(left_out.size() - NAMES_SHOWN));
     return lines.join(u'\n');
 }
 
@@ -40,17 +49,17 @@ QString left_out_reason_text(LeftOutReason reason)
 {
     switch (reason) {
     case LeftOutReason::UnsafeName:
-        return QStringLiteral("unsafe name");
+        return QCoreApplication::translate("Install", "unsafe name");
     case LeftOutReason::WindowsName:
-        return QStringLiteral("name Windows cannot hold");
+        return QCoreApplication::translate("Install", "name Windows cannot hold");
     case LeftOutReason::PathTooLong:
-        return QStringLiteral("path too long for Windows");
+        return QCoreApplication::translate("Install", "path too long for Windows");
     case LeftOutReason::LeadsOutside:
-        return QStringLiteral("leads outside the library");
+        return QCoreApplication::translate("Install", "leads outside the library");
     case LeftOutReason::ReservedName:
-        return QStringLiteral("reserved name");
+        return QCoreApplication::translate("Install", "reserved name");
     }
-    return QStringLiteral("unsafe name");
+    return QCoreApplication::translate("Install", "unsafe name");
 }
 
 QString left_out_text(const QList<LeftOutMember> &left_out)
@@ -62,10 +71,10 @@ QString nothing_to_install_text(const QString &zip_path, qint64 archive_size, co
 {
     const QString archive = QDir::toNativeSeparators(zip_path);
     if (archive_size == 0)
-        return QStringLiteral("%1: the file is empty (0 bytes), not a ZIP archive").arg(archive);
+        return QCoreApplication::translate("Install", "%1: the file is empty (0 bytes), not a ZIP archive").arg(archive);
     if (left_out.isEmpty())
-        return QStringLiteral("%1: the archive holds no files to install").arg(archive);
-    return QStringLiteral("%1: none of the archive's files can be installed\n").arg(archive)
+        return QCoreApplication::translate("Install", "%1: the archive holds no files to install").arg(archive);
+    return QCoreApplication::translate("Install", "%1: none of the archive's files can be installed").arg(archive) + u'\n'
         + left_out_lines(left_out);
 }
 

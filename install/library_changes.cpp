@@ -8,6 +8,7 @@
 #include "same_content.h"
 #include "system_failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -98,7 +99,7 @@ private:
             return {};
         const QFileInfo destination(member.destination);
         if (destination.isDir() && !destination.isSymLink())
-            return QStringLiteral("%1 is a folder where the file must be written")
+            return QCoreApplication::translate("Install", "%1 is a folder where the file must be written")
                 .arg(QDir::toNativeSeparators(member.destination));
         return {};
     }
@@ -117,7 +118,7 @@ private:
             if (!step.exists())
                 break;
             if (!step.isDir()) {
-                found = QStringLiteral("%1 is a file where the install must make a folder")
+                found = QCoreApplication::translate("Install", "%1 is a file where the install must make a folder")
                             .arg(QDir::toNativeSeparators(step.filePath()));
                 break;
             }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libzip-dev libdeflate-dev
           zipcmp zipmerge ziptool zip unzip libarchive-tools time
-          clang libclang-rt-14-dev python3)
+          clang libclang-rt-14-dev python3 qt6-l10n-tools qt6-translations-l10n)
 if [ "${1:-}" = "--windows" ]; then
     packages+=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
                qt6-base-dev-tools wine64 fonts-wine xvfb xauth zstd dpkg-dev osslsigncode openssl)

@@ -1,10 +1,12 @@
 #include "access_advice.h"
 
+#include <QCoreApplication>
+
 namespace qvn {
 
 QString access_denied_advice()
 {
-    return QStringLiteral("Windows did not allow writing to that folder: close the CAD program if it is open, "
+    return QCoreApplication::translate("Outcome", "Windows did not allow writing to that folder: close the CAD program if it is open, "
                           "or start the installer as administrator (libraries under C:\\Program Files usually "
                           "need it).");
 }

@@ -33,9 +33,9 @@ DropLabel::DropLabel(std::function<void(const QString &)> on_drop, Prompter &pro
     : QLabel(parent), m_on_drop(std::move(on_drop)), m_prompter(prompter)
 {
     setAcceptDrops(true);
-    setText(QStringLiteral("Drop ZIP here\n(or click Browse)"));
+    setText(tr("Drop ZIP here\n(or click Browse)"));
     setAlignment(Qt::AlignCenter);
-    setAccessibleName(QStringLiteral("Drop zone for a library ZIP"));
+    setAccessibleName(tr("Drop zone for a library ZIP"));
     // the selector names this class alone, so that no box or label inside
     // it takes the dashed frame
     setStyleSheet(QStringLiteral(
@@ -68,8 +68,7 @@ void DropLabel::dropEvent(QDropEvent *event)
             if (path_suffix(path).toLower() == QLatin1String(".zip"))
                 m_on_drop(path);
             else
-                m_prompter.warning(window(), QStringLiteral("Invalid file"),
-                                   QStringLiteral("Please drop a .zip file."));
+                m_prompter.warning(window(), tr("Invalid file"), tr("Please drop a .zip file."));
         },
         Qt::QueuedConnection);
 }

@@ -12,4 +12,9 @@ namespace qvn {
 // holding it are named when they are known.
 QString failure_advice(FailureKind kind, const QStringList &holding_programs = {});
 
+// What happened, in one sentence of the window's language, for a failure
+// whose own description is in the words of whoever described it (the copy,
+// the system, the ZIP reader): said by kind alone.
+QString failure_summary(FailureKind kind);
+
 } // namespace qvn

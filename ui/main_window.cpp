@@ -90,30 +90,30 @@ void MainWindow::build_frame()
     setCentralWidget(central);
 
     auto *title_row = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Quorvane — Installer"));
+    auto *title = new QLabel(tr("Quorvane — Installer"));
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
     title_row->addWidget(title);
     title_row->addStretch(1);
-    btn_about = button("btn_about", QStringLiteral("Ab&out"));
+    btn_about = button("btn_about", tr("Ab&out"));
     btn_about->setFixedWidth(90);
     title_row->addWidget(btn_about);
     rows->addLayout(title_row);
 
     auto *detect_row = new QHBoxLayout;
-    auto *detected = new QLabel(QStringLiteral("&Detected:"));
+    auto *detected = new QLabel(tr("&Detected:"));
     detect_row->addWidget(detected);
     combo_targets = named<QComboBox>("combo_targets");
     combo_targets->setMinimumWidth(COMBO_MIN_WIDTH);
     detected->setBuddy(combo_targets);
     detect_row->addWidget(combo_targets, 1);
-    btn_detect = button("btn_detect", QStringLiteral("&Auto-detect"));
+    btn_detect = button("btn_detect", tr("&Auto-detect"));
     detect_row->addWidget(btn_detect);
-    btn_choose = button("btn_choose", QStringLiteral("&Choose library…"));
+    btn_choose = button("btn_choose", tr("&Choose library…"));
     detect_row->addWidget(btn_choose);
     rows->addLayout(detect_row);
 
     auto *path_row = new QHBoxLayout;
-    auto *selected = new QLabel(QStringLiteral("&Selected path:"));
+    auto *selected = new QLabel(tr("&Selected path:"));
     path_row->addWidget(selected);
     path_edit = named<QLineEdit>("path_edit");
     path_edit->setReadOnly(true);
@@ -125,17 +125,17 @@ void MainWindow::build_frame()
     rows->addWidget(drop);
 
     auto *action_row = new QHBoxLayout;
-    btn_browse_zip = button("btn_browse_zip", QStringLiteral("&Browse ZIP…"));
+    btn_browse_zip = button("btn_browse_zip", tr("&Browse ZIP…"));
     action_row->addWidget(btn_browse_zip);
     action_row->addStretch(1);
-    btn_install = button("btn_install", QStringLiteral("&INSTALL"));
+    btn_install = button("btn_install", tr("&INSTALL"));
     btn_install->setEnabled(false);
     btn_install->setMinimumHeight(46);
     btn_install->setMinimumWidth(220);
     btn_install->setStyleSheet(INSTALL_BUTTON_STYLE);
     action_row->addWidget(btn_install);
     // shown only while a copy runs; Esc presses it too
-    btn_cancel = button("btn_cancel", QStringLiteral("Cancel"));
+    btn_cancel = button("btn_cancel", tr("Cancel"));
     btn_cancel->setMinimumHeight(46);
     btn_cancel->setVisible(false);
     btn_cancel->setEnabled(false);
@@ -152,18 +152,18 @@ void MainWindow::build_frame()
     progress->setValue(0);
     rows->addWidget(progress);
 
-    auto *preview_box = new QGroupBox(QStringLiteral("Preview"));
+    auto *preview_box = new QGroupBox(tr("Preview"));
     auto *preview_rows = new QVBoxLayout(preview_box);
     tabs = named<QTabWidget>("tabs");
-    tabs->setAccessibleName(QStringLiteral("Preview of the archive by category"));
+    tabs->setAccessibleName(tr("Preview of the archive by category"));
     label_changes = named<QLabel>("label_changes");
     label_changes->setWordWrap(true);
-    label_changes->setAccessibleName(QStringLiteral("What INSTALL would change in the library"));
+    label_changes->setAccessibleName(tr("What INSTALL would change in the library"));
     preview_rows->addWidget(label_changes);
     preview_rows->addWidget(tabs);
     rows->addWidget(preview_box, 1);
 
-    auto *footer = new QLabel(QStringLiteral("Get more libraries: <a href=\"%1\">%1</a>").arg(SITE_URL.toHtmlEscaped()));
+    auto *footer = new QLabel(tr("Get more libraries: <a href=\"%1\">%1</a>").arg(SITE_URL.toHtmlEscaped()));
     footer->setTextFormat(Qt::RichText);
     footer->setOpenExternalLinks(true);
     footer->setAlignment(Qt::AlignCenter);
@@ -223,9 +223,9 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::show_about()
 {
-    const QStringList lines = {APP_NAME, QStringLiteral("Version: ") + APP_VERSION, COPYRIGHT, QString(),
-                               QStringLiteral("Website:"), SITE_URL};
-    m_prompter->information(this, QStringLiteral("About"), lines.join(QLatin1Char('\n')));
+    const QStringList lines = {APP_NAME, tr("Version: %1").arg(APP_VERSION), COPYRIGHT, QString(),
+                               tr("Website:"), SITE_URL};
+    m_prompter->information(this, tr("About"), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace qvn

@@ -100,6 +100,8 @@ private:
     bool copy_running() const;
     void cancel_install();
     void ask_to_cancel_on_close();
+    static QString closing_after_copy();
+    static QString closing_after_cancel();
     void on_install_progress(const qvn::CopyProgress &copied);
     void on_install_ended(const qvn::InstallOutcome &outcome);
     void show_success(const qvn::InstallReport &report);

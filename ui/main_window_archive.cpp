@@ -17,7 +17,7 @@ namespace qvn {
 void MainWindow::browse_zip()
 {
     const std::optional<QString> path =
-        m_prompter->open_file(this, QStringLiteral("Select ZIP"), QStringLiteral("ZIP files (*.zip)"));
+        m_prompter->open_file(this, tr("Select ZIP"), tr("ZIP files (*.zip)"));
     if (path)
         load_zip(*path);
 }
@@ -26,11 +26,11 @@ void MainWindow::browse_zip()
 void MainWindow::load_zip(const QString &path)
 {
     if (!QFileInfo::exists(path) || path_suffix(path).toLower() != QLatin1String(".zip")) {
-        m_prompter->warning(this, QStringLiteral("Invalid file"), QStringLiteral("Please choose a .zip file."));
+        m_prompter->warning(this, tr("Invalid file"), tr("Please choose a .zip file."));
         return;
     }
     zip_path = path;
-    drop->setText(QStringLiteral("Loaded:\n%1\n\nDrop another ZIP to replace").arg(path_final_component(path)));
+    drop->setText(tr("Loaded:\n%1\n\nDrop another ZIP to replace").arg(path_final_component(path)));
     refresh_preview();
     refresh_install_enabled();
 }
@@ -52,9 +52,9 @@ void MainWindow::refresh_preview()
         show_tabs(preview_content(zip_path, extra_paths));
         return;
     }
-    const QString reading = QStringLiteral("Reading the archive…");
+    const QString reading = tr("Reading the archive…");
     label_changes->setText(reading);
-    show_tabs({PreviewTab{QStringLiteral("Preview"), {reading}}});
+    show_tabs({PreviewTab{tr("Preview"), {reading}}});
 
     auto *run = new PreviewRun(*zip_path, *extra_paths, selected_target->library_path(), this);
     m_preview_run = run;
@@ -62,7 +62,7 @@ void MainWindow::refresh_preview()
         if (run != m_preview_run)
             return;
         show_tabs(read);
-        label_changes->setText(comparing ? QStringLiteral("Comparing with the library…") : QString());
+        label_changes->setText(comparing ? tr("Comparing with the library…") : QString());
     });
     connect(run, &PreviewRun::compared, this,
             [this, run](const QList<PreviewTab> &marked, const QString &summary) {

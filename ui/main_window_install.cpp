@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "close_watcher.h"
+#include "failure_advice.h"
 #include "holding_programs.h"
 #include "outcome_text.h"
 #include "progress_text.h"
@@ -15,16 +16,6 @@
 #include <variant>
 
 namespace qvn {
-
-namespace {
-
-const QString CLOSING_AFTER_COPY = QStringLiteral("The window will close when the copy ends.");
-const QString CANCELLING = QStringLiteral("Cancelling…");
-const QString CLOSING_AFTER_CANCEL =
-    QStringLiteral("Cancelling… The window will close when the copy has stopped.");
-const QString CANCELLED = QStringLiteral("Install cancelled: the library was not changed.");
-
-} // namespace
 
 // One install at a time, and none once the window is closing.
 bool MainWindow::install_may_start() const
@@ -89,7 +80,7 @@ void MainWindow::cancel_install()
         return;
     m_copy_stage = CopyStage::Cancelling;
     btn_cancel->setEnabled(false);
-    statusBar()->showMessage(m_install_state == InstallState::Closing ? CLOSING_AFTER_CANCEL : CANCELLING);
+    statusBar()->showMessage(m_install_state == InstallState::Closing ? closing_after_cancel() : tr("Cancelling…"));
     if (m_run)
         m_run->cancel();
     else
@@ -142,7 +133,7 @@ void MainWindow::on_install_ended(const InstallOutcome &outcome)
 
 void MainWindow::show_success(const InstallReport &report)
 {
-    m_prompter->information(this, QStringLiteral("Success"), success_text(m_copy_archive, m_copy_library, report));
+    m_prompter->information(this, tr("Success"), success_text(m_copy_archive, m_copy_library, report));
 }
 
 void MainWindow::show_failure(const Failure &failure)
@@ -150,12 +141,12 @@ void MainWindow::show_failure(const Failure &failure)
     const bool maybe_held = failure.kind == FailureKind::InUse || failure.kind == FailureKind::AccessDenied;
     const QStringList holders = maybe_held ? holding_programs(failure.subject) : QStringList();
     const FailureText box = failure_text(failure, holders);
-    m_prompter->critical(this, QStringLiteral("Install error"), box.text, box.details);
+    m_prompter->critical(this, tr("Install error"), box.text, box.details);
 }
 
 void MainWindow::show_cancelled()
 {
-    m_prompter->information(this, QStringLiteral("Cancelled"), CANCELLED);
+    m_prompter->information(this, tr("Cancelled"), failure_summary(FailureKind::Cancelled));
 }
 
 // The outcome has been seen: carry out a close asked for meanwhile, or give
@@ -203,8 +194,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
             return;
         }
         if (copy_running())
-            statusBar()->showMessage(m_copy_stage == CopyStage::Cancelling ? CLOSING_AFTER_CANCEL
-                                                                          : CLOSING_AFTER_COPY);
+            statusBar()->showMessage(m_copy_stage == CopyStage::Cancelling ? closing_after_cancel()
+                                                                          : closing_after_copy());
         break;
     case InstallState::ShowingOutcome:
         break;
@@ -215,10 +206,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::ask_to_cancel_on_close()
 {
     const bool cancel = m_prompter->question(
-        this, QStringLiteral("Install running"),
-        QStringLiteral("The install is still running. Cancel it, or keep installing and close the window when it "
-                       "ends?"),
-        QStringLiteral("Cancel Install"), QStringLiteral("Keep Installing"));
+        this, tr("Install running"),
+        tr("The install is still running. Cancel it, or keep installing and close the window when it ends?"),
+        tr("Cancel Install"), tr("Keep Installing"));
     if (!copy_running()) {
         // the copy ended while the question showed, and its outcome was seen
         close();
@@ -227,7 +217,17 @@ void MainWindow::ask_to_cancel_on_close()
     if (cancel)
         cancel_install();
     m_install_state = InstallState::Closing;
-    statusBar()->showMessage(m_copy_stage == CopyStage::Cancelling ? CLOSING_AFTER_CANCEL : CLOSING_AFTER_COPY);
+    statusBar()->showMessage(m_copy_stage == CopyStage::Cancelling ? closing_after_cancel() : closing_after_copy());
+}
+
+QString MainWindow::closing_after_copy()
+{
+    return tr("The window will close when the copy ends.");
+}
+
+QString MainWindow::closing_after_cancel()
+{
+    return tr("Cancelling… The window will close when the copy has stopped.");
 }
 
 // Reached with a copy running only when the event loop ended some other

@@ -9,13 +9,6 @@
 
 namespace qvn {
 
-namespace {
-
-const QString RIGHTS_TOOLTIP =
-    QStringLiteral("Windows will ask for administrator rights: this library may only be written with them.");
-
-} // namespace
-
 // Known before INSTALL is pressed: the shield says that Windows will ask.
 void MainWindow::refresh_rights()
 {
@@ -24,7 +17,9 @@ void MainWindow::refresh_rights()
     // why instead of having Windows ask
     const bool asks = m_needs_rights && !elevated_library_refusal(selected_target->library_path());
     btn_install->setIcon(asks ? shield_icon() : QIcon());
-    btn_install->setToolTip(asks ? RIGHTS_TOOLTIP : QString());
+    btn_install->setToolTip(
+        asks ? tr("Windows will ask for administrator rights: this library may only be written with them.")
+             : QString());
 }
 
 void MainWindow::start_elevated_install()

@@ -13,8 +13,6 @@ namespace qvn {
 
 namespace {
 
-const QString NO_TARGETS_ITEM = QStringLiteral("No installations detected — choose library manually");
-
 // The folders are a Windows installation's, named the Windows way on every
 // system.
 QString windows_rel(const HostKind &host)
@@ -27,7 +25,7 @@ QString choose_folder_title()
     QStringList folders;
     for (const HostKind &host : HOST_KINDS)
         folders.append(windows_rel(host));
-    return QStringLiteral("Select library folder (%1)").arg(folders.join(QStringLiteral(" OR ")));
+    return MainWindow::tr("Select library folder (%1)").arg(folders.join(MainWindow::tr(" OR ")));
 }
 
 // Shorter folders are padded to the longest, which keeps one space, so that
@@ -37,7 +35,7 @@ QString invalid_folder_text()
     qsizetype longest = 0;
     for (const HostKind &host : HOST_KINDS)
         longest = std::max(longest, windows_rel(host).size());
-    QString text = QStringLiteral("Please select one of these folders:");
+    QString text = MainWindow::tr("Please select one of these folders:");
     for (const HostKind &host : HOST_KINDS) {
         const QString folder = windows_rel(host);
         text += QStringLiteral("\n  ...\\") + folder + QString(std::max<qsizetype>(longest - folder.size(), 1), u' ')
@@ -62,7 +60,7 @@ void MainWindow::refresh_detection()
         const QSignalBlocker blocker(combo_targets);
         combo_targets->clear();
         if (targets.isEmpty()) {
-            combo_targets->addItem(NO_TARGETS_ITEM);
+            combo_targets->addItem(tr("No installations detected — choose library manually"));
             select_target(std::nullopt);
         } else {
             for (const InstallTarget &target : targets)
@@ -82,7 +80,7 @@ std::optional<InstallTarget> MainWindow::choose_library_folder_manually(QWidget 
         return std::nullopt;
     std::optional<InstallTarget> target = target_for_library_folder(*folder);
     if (!target)
-        m_prompter->warning(parent, QStringLiteral("Invalid folder"), invalid_folder_text());
+        m_prompter->warning(parent, tr("Invalid folder"), invalid_folder_text());
     return target;
 }
 

@@ -1,27 +1,31 @@
 #include "outcome_text.h"
 
 #include "install_outcome_text.h"
+#include "plural_count.h"
+#include "display_language.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace qvn {
 
 QString success_text(const QString &archive, const QString &library, const InstallReport &report)
 {
-    QStringList lines = {QStringLiteral("Installation complete."),
-                         QStringLiteral("Archive: ") + QDir::toNativeSeparators(archive),
-                         QStringLiteral("Library: ") + QDir::toNativeSeparators(library)};
+    const QLocale locale = ui_locale();
+    QStringList lines = {QCoreApplication::translate("Outcome", "Installation complete."),
+                         QCoreApplication::translate("Outcome", "Archive: %1").arg(QDir::toNativeSeparators(archive)),
+                         QCoreApplication::translate("Outcome", "Library: %1").arg(QDir::toNativeSeparators(library))};
     // nothing written reads like a failure in the counts' words
     if (report.written + report.replaced == 0)
-        lines.append(QStringLiteral("All %1 files were already up to date.").arg(report.unchanged));
+        lines.append(QCoreApplication::translate("Outcome", "All %1 files were already up to date.", nullptr,
+                                                plural_count(report.unchanged))
+                         .arg(locale.toString(report.unchanged)));
     else
-        lines.append(QStringLiteral("Files written: %1 (new %2, replaced %3), unchanged %4")
-                         .arg(report.written + report.replaced)
-                         .arg(report.written)
-                         .arg(report.replaced)
-                         .arg(report.unchanged));
+        lines.append(QCoreApplication::translate("Outcome", "Files written: %1 (new %2, replaced %3), unchanged %4")
+                         .arg(locale.toString(report.written + report.replaced), locale.toString(report.written),
+                              locale.toString(report.replaced), locale.toString(report.unchanged)));
     if (report.undone_first)
-        lines.append(QStringLiteral("An interrupted install was undone first."));
+        lines.append(QCoreApplication::translate("Outcome", "An interrupted install was undone first."));
     const QString left_out = left_out_text(report.left_out);
     if (!left_out.isEmpty())
         lines.append(left_out);
@@ -32,22 +36,30 @@ FailureText failure_text(const Failure &failure, const QStringList &holding_prog
 {
     // not a failure of the copy, which never started
     if (failure.kind == FailureKind::RightsNotGiven)
-        return {QStringLiteral("Administrator rights were not given: nothing was installed."), QString()};
-    const QString head = QStringLiteral("Installation failed:\n");
+        return {failure_summary(failure.kind), QString()};
+    const QString head = QCoreApplication::translate("Outcome", "Installation failed:") + u'\n';
+    const QString subject = failure.subject.isEmpty() ? QString() : failure.subject + u'\n';
     // Windows refuses to replace a file a program holds open as access denied
     const bool held = !holding_programs.isEmpty()
         && (failure.kind == FailureKind::AccessDenied || failure.kind == FailureKind::InUse);
     const QString advice = failure_advice(held ? FailureKind::InUse : failure.kind, holding_programs);
-    if (advice.isEmpty())
-        return {head + failure.technical, QString()};
-    // a journal in the way: its own words say which file and whose, and
-    // carry no system's words for the details
-    if (failure.kind == FailureKind::ForeignJournal || failure.kind == FailureKind::OldJournal)
-        return {head + failure.technical + u'\n' + advice, QString()};
-    QString text = head;
-    if (!failure.subject.isEmpty())
-        text += failure.subject + u'\n';
-    return {text + advice, failure.technical};
+    // The description is written in English, wherever the failure happened
+    // (the copy with administrator rights may run as another user): in
+    // English it is the text, in another language the kind speaks instead
+    // and the description becomes the details.
+    const bool english = ui_locale().language() == QLocale::English;
+    if (advice.isEmpty()) {
+        if (english)
+            return {head + failure.technical, QString()};
+        return {head + subject + failure_summary(failure.kind), failure.technical};
+    }
+    // a journal in the way: its own words say which file and whose
+    if (failure.kind == FailureKind::ForeignJournal || failure.kind == FailureKind::OldJournal) {
+        if (english)
+            return {head + failure.technical + u'\n' + advice, QString()};
+        return {head + subject + failure_summary(failure.kind) + u'\n' + advice, failure.technical};
+    }
+    return {head + subject + advice, failure.technical};
 }
 
 } // namespace qvn

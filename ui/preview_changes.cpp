@@ -2,9 +2,11 @@
 
 #include "archive_layout.h"
 #include "install_outcome_text.h"
+#include "plural_count.h"
+#include "display_language.h"
 
+#include <QCoreApplication>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -20,29 +22,25 @@ QString mark_text(Mark mark)
 {
     switch (mark) {
     case Mark::Unchanged:
-        return QStringLiteral(" — unchanged");
+        return QCoreApplication::translate("Preview", " — unchanged");
     case Mark::Added:
-        return QStringLiteral(" — new");
+        return QCoreApplication::translate("Preview", " — new");
     case Mark::Replaced:
-        return QStringLiteral(" — replaced");
+        return QCoreApplication::translate("Preview", " — replaced");
     case Mark::LeftOut:
-        return QStringLiteral(" — left out");
+        return QCoreApplication::translate("Preview", " — left out");
     case Mark::Fails:
-        return QStringLiteral(" — fails");
+        return QCoreApplication::translate("Preview", " — fails");
     }
     return {};
 }
 
 QString count(qsizetype n)
 {
-    // the program's texts are English, so are its digit groups
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+    return ui_locale().toString(n);
 }
 
-QString files(qsizetype n)
-{
-    return count(n) + (n == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
-}
+
 
 // By tab, by the base name its lines show: the mark of that line.
 using Marks = QList<QHash<QString, Mark>>;
@@ -81,16 +79,30 @@ Marks marks_of(const QStringList &listed_under, const LibraryChanges &changes)
 QString changes_summary(const LibraryChanges &changes)
 {
     if (!changes.blocked.isEmpty())
-        return QStringLiteral("INSTALL would fail: %1 cannot be written into this library (see “Would fail”)")
-            .arg(files(changes.blocked.size()));
+        return (changes.blocked.size() == 1
+                    ? QCoreApplication::translate("Preview",
+                                                  "INSTALL would fail: %1 file cannot be written into this library "
+                                                  "(see “Would fail”)",
+                                                  nullptr, 1)
+                    : QCoreApplication::translate("Preview",
+                                                  "INSTALL would fail: %1 files cannot be written into this library "
+                                                  "(see “Would fail”)",
+                                                  nullptr, plural_count(changes.blocked.size())))
+            .arg(count(changes.blocked.size()));
     const qsizetype installed = changes.added.size() + changes.replaced.size() + changes.unchanged.size();
     if (installed == 0)
-        return QStringLiteral("INSTALL would fail: no file of the archive can be installed");
+        return QCoreApplication::translate("Preview", "INSTALL would fail: no file of the archive can be installed");
     const QString left_out =
-        changes.left_out.isEmpty() ? QString() : QStringLiteral("; %1 left out").arg(count(changes.left_out.size()));
+        changes.left_out.isEmpty() ? QString()
+                                   : QCoreApplication::translate("Preview", "; %1 left out", nullptr,
+                                                                 plural_count(changes.left_out.size()))
+                                         .arg(count(changes.left_out.size()));
     if (installed == changes.unchanged.size())
-        return QStringLiteral("Already installed: all %1 files are unchanged").arg(count(installed)) + left_out;
-    return QStringLiteral("Will add %1, replace %2, leave %3 unchanged")
+        return QCoreApplication::translate("Preview", "Already installed: all %1 files are unchanged", nullptr,
+                                           plural_count(installed))
+                   .arg(count(installed))
+            + left_out;
+    return QCoreApplication::translate("Preview", "Will add %1, replace %2, leave %3 unchanged")
                .arg(count(changes.added.size()), count(changes.replaced.size()), count(changes.unchanged.size()))
         + left_out;
 }
@@ -107,13 +119,13 @@ QList<PreviewTab> marked_tabs(const ArchivePreview &preview, const LibraryChange
         }
     }
     if (!changes.left_out.isEmpty()) {
-        PreviewTab left_out{QStringLiteral("Left out"), {}};
+        PreviewTab left_out{QCoreApplication::translate("Preview", "Left out"), {}};
         for (const LeftOutMember &member : changes.left_out)
             left_out.lines.append(QStringLiteral("%1 (%2)").arg(member.name, left_out_reason_text(member.reason)));
         tabs.append(left_out);
     }
     if (!changes.blocked.isEmpty()) {
-        PreviewTab blocked{QStringLiteral("Would fail"), {}};
+        PreviewTab blocked{QCoreApplication::translate("Preview", "Would fail"), {}};
         for (const BlockedMember &member : changes.blocked)
             blocked.lines.append(QStringLiteral("%1 (%2)").arg(member.name, member.reason));
         tabs.append(blocked);

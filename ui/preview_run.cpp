@@ -4,6 +4,7 @@
 #include "preview_changes.h"
 #include "qvn_error.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <utility>
@@ -45,6 +46,15 @@ void PreviewRun::abandon()
     disconnect(this, &PreviewRun::compared, nullptr, nullptr);
 }
 
+namespace {
+
+QString cannot_compare(const QString &description)
+{
+    return QCoreApplication::translate("Preview", "Cannot compare with the library: %1").arg(description);
+}
+
+} // namespace
+
 void PreviewRun::work()
 {
     const ArchivePreview preview = read_preview(m_zip_path, m_extra_paths);
@@ -57,11 +67,9 @@ void PreviewRun::work()
         emit compared(marked_tabs(preview, changes), changes_summary(changes));
     } catch (const QvnError &failure) {
         if (failure.failure().kind != FailureKind::Cancelled)
-            emit compared(preview.tabs,
-                          QStringLiteral("Cannot compare with the library: %1").arg(failure.description()));
+            emit compared(preview.tabs, cannot_compare(failure.description()));
     } catch (const std::exception &failure) {
-        emit compared(preview.tabs, QStringLiteral("Cannot compare with the library: %1")
-                                        .arg(QString::fromLocal8Bit(failure.what())));
+        emit compared(preview.tabs, cannot_compare(QString::fromLocal8Bit(failure.what())));
     }
 }
 

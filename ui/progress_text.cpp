@@ -1,6 +1,9 @@
 #include "progress_text.h"
 
-#include <QLocale>
+#include "plural_count.h"
+#include "display_language.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -28,11 +31,11 @@ int progress_steps(const CopyProgress &progress)
 QString progress_text(const CopyProgress &progress)
 {
     if (progress.finishing)
-        return QStringLiteral("Finishing\u2026");
-    // the program's texts are English, so are its digit groups
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return QStringLiteral("Installing %1 of %2 files\u2026")
-        .arg(english.toString(progress.files_done), english.toString(progress.files_total));
+        return QCoreApplication::translate("Progress", "Finishing…");
+    const QLocale locale = ui_locale();
+    return QCoreApplication::translate("Progress", "Installing %1 of %2 files…", nullptr,
+                                       plural_count(progress.files_total))
+        .arg(locale.toString(progress.files_done), locale.toString(progress.files_total));
 }
 
 } // namespace qvn
