@@ -8,6 +8,7 @@
 #include "message_box_answer.h"
 #include "preview_run.h"
 #include "recorder_prompter.h"
+#include "staging_hold.h"
 #include "write_seams.h"
 #include "zip_fixture.h"
 
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -34,7 +34,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -187,41 +186,6 @@ QByteArray payload(int seed, int size)
     }
     return data;
 }
-
-// Holds each copy thread once its member is staged, until released, so that
-// the window is seen in the middle of a copy; counts the members staged.
-// Holds the copy each time a member is staged, or, with `in_commit`, right
-// before each staged file is put in place.
-class StagingHold {
-public:
-    explicit StagingHold(bool in_commit = false)
-    {
-        auto hold = [state = m_state](const QString &) {
-            ++state->staged;
-            state->reached.release();
-            state->go_on.acquire();
-        };
-        if (in_commit)
-            write_seams().before_rename = hold;
-        else
-            write_seams().member_staged = hold;
-    }
-    // a test that fails half way must not leave the copy held
-    ~StagingHold() { release(); }
-
-    bool reached() { return m_state->reached.tryAcquire(1, OUTCOME_TIMEOUT_MS); }
-    void release() { m_state->go_on.release(1 << 24); }
-    int staged() const { return m_state->staged; }
-
-private:
-    struct State {
-        QSemaphore reached;
-        QSemaphore go_on;
-        std::atomic<int> staged = 0;
-    };
-    // the copy's threads may still call in once the hold has gone
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // What the copy reports once every member is staged, as if it had come now.
 void say_finishing(const MainWindow &window)

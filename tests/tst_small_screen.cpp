@@ -1,9 +1,8 @@
+#include "laptop_screen.h"
 #include "main_window.h"
 #include "window_fit.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,13 +10,6 @@
 #include <memory>
 
 using namespace qvn;
-
-namespace {
-
-// A 1366 × 768 laptop at 125 %, less its task bar: 1093 × 614 logical pixels.
-const QRect LAPTOP_SCREEN(0, 0, 1093, 614);
-
-} // namespace
 
 class tst_SmallScreen : public QObject {
     Q_OBJECT
@@ -77,27 +69,11 @@ void tst_SmallScreen::the_window_fits_a_laptop_screen()
              qPrintable(QDebug::toString(smallest)));
 }
 
-// The platform reads its screens from a file before the application exists.
-// Windows paths hold a colon, which the platform argument would split at,
-// so the file is named relative to the working folder.
 int main(int argc, char *argv[])
 {
     QTemporaryDir screens;
-    if (!screens.isValid() || !QDir::setCurrent(screens.path()))
+    if (!use_laptop_screen(screens))
         return 1;
-    QFile config(QStringLiteral("screens.json"));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    config.write(QStringLiteral(R"({"screens": [{"name": "laptop", "x": %1, "y": %2, "width": %3, "height": %4,)"
-                                R"( "logicalDpi": 96, "dpr": 1}]})")
-                     .arg(LAPTOP_SCREEN.x())
-                     .arg(LAPTOP_SCREEN.y())
-                     .arg(LAPTOP_SCREEN.width())
-                     .arg(LAPTOP_SCREEN.height())
-                     .toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json");
-
     QApplication app(argc, argv);
     tst_SmallScreen test;
     return QTest::qExec(&test, argc, argv);

@@ -71,4 +71,21 @@ QLocale ui_locale()
     return speaking().locale;
 }
 
+// Qt 6.4 joins a number's leading group to the next where a language
+// groups only numbers of five digits or more (Spanish: "1234.567"): past
+// four digits, every group of three is separated here.
+QString count_text(qint64 count)
+{
+    const QLocale locale = ui_locale();
+    if (count > -10000 && count < 10000)
+        return locale.toString(count);
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    QString text = ungrouped.toString(count);
+    const qsizetype first_digit = count < 0 ? 1 : 0;
+    for (qsizetype at = text.size() - 3; at > first_digit; at -= 3)
+        text.insert(at, locale.groupSeparator());
+    return text;
+}
+
 } // namespace qvn

@@ -20,7 +20,10 @@ QString chosen_language(const QStringList &ui_languages);
 // English removes every translation.
 void use_language(const QString &language);
 
-// The locale counts are written in: that of the language in use.
+// The locale of the language in use.
 QLocale ui_locale();
+
+// A count of files, in the digit groups of the language in use.
+QString count_text(qint64 count);
 
 } // namespace qvn

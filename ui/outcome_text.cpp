@@ -11,7 +11,6 @@ namespace qvn {
 
 QString success_text(const QString &archive, const QString &library, const InstallReport &report)
 {
-    const QLocale locale = ui_locale();
     QStringList lines = {QCoreApplication::translate("Outcome", "Installation complete."),
                          QCoreApplication::translate("Outcome", "Archive: %1").arg(QDir::toNativeSeparators(archive)),
                          QCoreApplication::translate("Outcome", "Library: %1").arg(QDir::toNativeSeparators(library))};
@@ -19,11 +18,11 @@ QString success_text(const QString &archive, const QString &library, const Insta
     if (report.written + report.replaced == 0)
         lines.append(QCoreApplication::translate("Outcome", "All %1 files were already up to date.", nullptr,
                                                 plural_count(report.unchanged))
-                         .arg(locale.toString(report.unchanged)));
+                         .arg(count_text(report.unchanged)));
     else
         lines.append(QCoreApplication::translate("Outcome", "Files written: %1 (new %2, replaced %3), unchanged %4")
-                         .arg(locale.toString(report.written + report.replaced), locale.toString(report.written),
-                              locale.toString(report.replaced), locale.toString(report.unchanged)));
+                         .arg(count_text(report.written + report.replaced), count_text(report.written),
+                              count_text(report.replaced), count_text(report.unchanged)));
     if (report.undone_first)
         lines.append(QCoreApplication::translate("Outcome", "An interrupted install was undone first."));
     const QString left_out = left_out_text(report.left_out);
@@ -37,17 +36,18 @@ FailureText failure_text(const Failure &failure, const QStringList &holding_prog
     // not a failure of the copy, which never started
     if (failure.kind == FailureKind::RightsNotGiven)
         return {failure_summary(failure.kind), QString()};
-    const QString head = QCoreApplication::translate("Outcome", "Installation failed:") + u'\n';
+    const char *const failed = QT_TRANSLATE_NOOP("Outcome", "Installation failed:");
+    const QString head = QCoreApplication::translate("Outcome", failed) + u'\n';
     const QString subject = failure.subject.isEmpty() ? QString() : failure.subject + u'\n';
     // Windows refuses to replace a file a program holds open as access denied
     const bool held = !holding_programs.isEmpty()
         && (failure.kind == FailureKind::AccessDenied || failure.kind == FailureKind::InUse);
     const QString advice = failure_advice(held ? FailureKind::InUse : failure.kind, holding_programs);
     // The description is written in English, wherever the failure happened
-    // (the copy with administrator rights may run as another user): in
-    // English it is the text, in another language the kind speaks instead
-    // and the description becomes the details.
-    const bool english = ui_locale().language() == QLocale::English;
+    // (the copy with administrator rights may run as another user): while
+    // the window's texts are English it is the text; translated, the kind
+    // speaks instead and the description becomes the details.
+    const bool english = head == QLatin1String(failed) + u'\n';
     if (advice.isEmpty()) {
         if (english)
             return {head + failure.technical, QString()};

@@ -37,7 +37,7 @@ QString mark_text(Mark mark)
 
 QString count(qsizetype n)
 {
-    return ui_locale().toString(n);
+    return count_text(n);
 }
 
 

@@ -32,10 +32,9 @@ QString progress_text(const CopyProgress &progress)
 {
     if (progress.finishing)
         return QCoreApplication::translate("Progress", "Finishing…");
-    const QLocale locale = ui_locale();
     return QCoreApplication::translate("Progress", "Installing %1 of %2 files…", nullptr,
                                        plural_count(progress.files_total))
-        .arg(locale.toString(progress.files_done), locale.toString(progress.files_total));
+        .arg(count_text(progress.files_done), count_text(progress.files_total));
 }
 
 } // namespace qvn
