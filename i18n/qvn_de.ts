@@ -373,7 +373,7 @@
     </message>
     <message>
         <source>Get more libraries: &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
-        <translation>Weitere Bibliotheken: &lt;a href="%1"&gt;%1&lt;/a&gt;</translation>
+        <translation>Weitere Bibliotheken: &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
     </message>
     <message>
         <source>Version: %1</source>
