@@ -22,7 +22,7 @@ for side in first second-build; do
 done
 
 status=0
-for file in $(cd "$work/first/dist" && ls qvn_installer.exe QuorvaneInstaller-*-win64.zip SHA256SUMS); do
+for file in $(cd "$work/first/dist" && ls qvn_installer.exe QuorvaneInstaller-[0-9]*-win64.zip SHA256SUMS); do
     if cmp "$work/first/dist/$file" "$work/second-build/dist/$file" >/dev/null; then
         echo "same: $file"
     else
