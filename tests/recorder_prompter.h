@@ -68,6 +68,9 @@ public:
         return next_answer() == yes;
     }
 
+    void close_question() override { ++questions_closed; }
+    int questions_closed = 0;
+
     // the boxes that tell, without the dialogs and questions that ask
     QList<Call> boxes() const { return of_kind({"warning", "information", "critical"}); }
     QList<Call> questions() const { return of_kind({"question"}); }

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -231,6 +232,7 @@ private slots:
     void close_during_a_copy_asks_data();
     void close_during_a_copy_asks();
     void close_question_is_a_real_question_box();
+    void close_question_closes_when_the_copy_ends();
     void destroying_the_window_lets_the_copy_finish();
     void failure_box_advises_data();
     void failure_box_advises();
@@ -1039,6 +1041,56 @@ void tst_MainWindow::close_question_is_a_real_question_box()
     hold.release();
     QTRY_VERIFY_WITH_TIMEOUT(!real.isVisible(), OUTCOME_TIMEOUT_MS);
     QVERIFY2(outcome.startsWith("Installation complete.\n"), qPrintable(outcome));
+    QCOMPARE(hold.staged(), LARGE_MEMBERS);
+}
+
+// The copy ends while the close question is open: the question goes away
+// before the outcome shows, and the window closes once the outcome is seen,
+// over a finished install.
+void tst_MainWindow::close_question_closes_when_the_copy_ends()
+{
+    const InstallTarget lab = writable_library("lab");
+    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    real.show();
+    drop_urls(drop_zone(real), {QUrl::fromLocalFile(fixture("large.zip"))});
+    QCoreApplication::processEvents();
+    StagingHold hold;
+    QTest::mouseClick(button(real, "btn_install"), Qt::LeftButton);
+    QVERIFY(hold.reached());
+
+    QPointer<QMessageBox> question;
+    QString outcome;
+    bool question_under_outcome = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == question)
+            return;
+        if (!question) {
+            // left open while the copy goes on to its end
+            question = box;
+            hold.release();
+            return;
+        }
+        poll.stop();
+        outcome = box->text();
+        question_under_outcome = question && question->isVisible();
+        box->button(QMessageBox::Ok)->click();
+        // a question left open would hold the close below for ever
+        QTimer::singleShot(0, &poll, [&question] {
+            if (question)
+                question->reject();
+        });
+    });
+    poll.start();
+    // nothing is left to wait for once the question has gone
+    QVERIFY(real.close());
+
+    QVERIFY(question.isNull() || !question->isVisible());
+    QVERIFY2(outcome.startsWith("Installation complete.\n"), qPrintable(outcome));
+    QVERIFY(!question_under_outcome);
+    QVERIFY(!real.isVisible());
     QCOMPARE(hold.staged(), LARGE_MEMBERS);
 }
 

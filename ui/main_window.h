@@ -99,7 +99,7 @@ private:
     void start_install();
     bool copy_running() const;
     void cancel_install();
-    void ask_to_cancel_on_close();
+    bool ask_to_cancel_on_close();
     static QString closing_after_copy();
     static QString closing_after_cancel();
     void on_install_progress(const qvn::CopyProgress &copied);

@@ -110,6 +110,8 @@ void MainWindow::on_install_progress(const CopyProgress &copied)
 
 void MainWindow::on_install_ended(const InstallOutcome &outcome)
 {
+    // the close question asks about a copy that has now ended
+    m_prompter->close_question();
     // not at once: the signal being handled is its own
     if (m_run)
         m_run->deleteLater();
@@ -190,7 +192,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     case InstallState::Busy:
     case InstallState::Closing:
         if (copy_running() && m_copy_stage == CopyStage::Staging) {
-            ask_to_cancel_on_close();
+            if (ask_to_cancel_on_close())
+                QMainWindow::closeEvent(event);
             return;
         }
         if (copy_running())
@@ -203,21 +206,21 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_install_state = InstallState::Closing;
 }
 
-void MainWindow::ask_to_cancel_on_close()
+// True when the copy ended while the question showed, and its outcome was
+// seen: nothing is left to wait for.
+bool MainWindow::ask_to_cancel_on_close()
 {
     const bool cancel = m_prompter->question(
         this, tr("Install running"),
         tr("The install is still running. Cancel it, or keep installing and close the window when it ends?"),
         tr("Cancel Install"), tr("Keep Installing"));
-    if (!copy_running()) {
-        // the copy ended while the question showed, and its outcome was seen
-        close();
-        return;
-    }
+    if (!copy_running())
+        return true;
     if (cancel)
         cancel_install();
     m_install_state = InstallState::Closing;
     statusBar()->showMessage(m_copy_stage == CopyStage::Cancelling ? closing_after_cancel() : closing_after_copy());
+    return false;
 }
 
 QString MainWindow::closing_after_copy()

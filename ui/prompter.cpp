@@ -61,8 +61,16 @@ bool QtPrompter::question(QWidget *parent, const QString &title, const QString &
     QPushButton *chosen_no = box.addButton(no, QMessageBox::RejectRole);
     box.setDefaultButton(chosen_no);
     box.setEscapeButton(chosen_no);
+    m_open_question = &box;
     box.exec();
+    m_open_question = nullptr;
     return box.clickedButton() == chosen_yes;
+}
+
+void QtPrompter::close_question()
+{
+    if (m_open_question)
+        m_open_question->reject();
 }
 
 } // namespace qvn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -26,6 +28,9 @@ public:
     // closing the box pick.
     virtual bool question(QWidget *parent, const QString &title, const QString &text, const QString &yes,
                           const QString &no) = 0;
+    // Closes the question open now, if one is, as closing its box would:
+    // `no` is its answer. A question about what has just ended must not stay.
+    virtual void close_question() = 0;
 };
 
 // QFileDialog and QMessageBox.
@@ -39,6 +44,10 @@ public:
     void critical(QWidget *parent, const QString &title, const QString &text, const QString &details) override;
     bool question(QWidget *parent, const QString &title, const QString &text, const QString &yes,
                   const QString &no) override;
+    void close_question() override;
+
+private:
+    QPointer<QMessageBox> m_open_question;
 };
 
 } // namespace qvn
