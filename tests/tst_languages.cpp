@@ -537,7 +537,7 @@ void tst_Languages::the_system_language_chooses()
     use_language(language);
     const QStringList expected = {language, window_text("&INSTALL"), count_text(1234567),
                                   QCoreApplication::translate("QPlatformTheme", "Cancel")};
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u'\n'), expected);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).remove(u'\r').trimmed().split(u'\n'), expected);
 }
 
 // Chooses the language as the program does at its start, and says which,

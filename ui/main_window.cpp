@@ -95,7 +95,8 @@ void MainWindow::build_frame()
     title_row->addWidget(title);
     title_row->addStretch(1);
     btn_about = button("btn_about", tr("Ab&out"));
-    btn_about->setFixedWidth(90);
+    // as wide as its text needs in every language, and no narrower than this
+    btn_about->setMinimumWidth(90);
     title_row->addWidget(btn_about);
     rows->addLayout(title_row);
 
