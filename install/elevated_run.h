@@ -1,7 +1,7 @@
 #pragma once
 
 #include "copy_progress.h"
-#include "install_run.h"
+#include "install_job.h"
 #include "install_target.h"
 
 #include <QObject>
@@ -17,20 +17,16 @@ namespace qvn {
 // for the rights; a refusal ends the run with FailureKind::RightsNotGiven,
 // and a copy that stops without an outcome with FailureKind::Unexpected.
 // Destroying the run asks the copy to stop and waits for it to answer.
-class ElevatedRun : public QObject {
+class ElevatedRun : public InstallJob {
     Q_OBJECT
 public:
     // owner_window: the native window Windows' question belongs to
     ElevatedRun(QString zip_path, InstallTarget target, quintptr owner_window = 0, QObject *parent = nullptr);
     ~ElevatedRun() override;
 
-    void start();
+    void start() override;
     // honoured by the copy until it starts changing the library
-    void cancel();
-
-signals:
-    void ended(const qvn::InstallOutcome &outcome);
-    void progress(const qvn::CopyProgress &progress);
+    void cancel() override;
 
 private:
     // what the system's side of the run holds

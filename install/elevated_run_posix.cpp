@@ -4,7 +4,7 @@ namespace qvn {
 
 struct ElevatedRun::Channel {};
 
-ElevatedRun::ElevatedRun(QString, InstallTarget, quintptr, QObject *parent) : QObject(parent) {}
+ElevatedRun::ElevatedRun(QString, InstallTarget, quintptr, QObject *parent) : InstallJob(parent) {}
 
 ElevatedRun::~ElevatedRun() = default;
 

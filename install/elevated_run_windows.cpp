@@ -180,7 +180,7 @@ struct ElevatedRun::Channel {
 };
 
 ElevatedRun::ElevatedRun(QString zip_path, InstallTarget target, quintptr owner_window, QObject *parent)
-    : QObject(parent), m_channel(new Channel{std::move(zip_path), std::move(target), owner_window})
+    : InstallJob(parent), m_channel(new Channel{std::move(zip_path), std::move(target), owner_window})
 {
 }
 

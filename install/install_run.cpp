@@ -9,7 +9,7 @@
 namespace qvn {
 
 InstallRun::InstallRun(QString zip_path, InstallTarget target, QObject *parent)
-    : QObject(parent),
+    : InstallJob(parent),
       m_thread(new QThread(this)),
       m_worker(std::make_unique<InstallWorker>(std::move(zip_path), std::move(target), &m_cancel))
 {

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "copy_progress.h"
-#include "install_report.h"
+#include "install_job.h"
 #include "install_target.h"
-#include "qvn_error.h"
 
-#include <QMetaType>
-#include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <variant>
 
 class QThread;
 
@@ -19,28 +14,21 @@ namespace qvn {
 
 class InstallWorker;
 
-// How an install ended: the report of a copy that succeeded, or its failure.
-using InstallOutcome = std::variant<InstallReport, Failure>;
-
 // Runs one copy on a thread of its own and reports it by exactly one
 // `ended`. The thread and the worker live no longer than the copy: both are
 // gone when `ended` is emitted. Destroying the run while the copy runs waits
 // for the copy, since cutting it off would leave a file half written; a
 // cancel stops it cleanly, as long as the library has not started to change.
-class InstallRun : public QObject {
+class InstallRun : public InstallJob {
     Q_OBJECT
 public:
     InstallRun(QString zip_path, InstallTarget target, QObject *parent = nullptr);
     ~InstallRun() override;
 
-    void start();
+    void start() override;
     // The copy ends with a Failure of kind Cancelled, unless it has started
     // to change the library: then it runs to its end. Any time, any thread.
-    void cancel();
-
-signals:
-    void ended(const qvn::InstallOutcome &outcome);
-    void progress(const qvn::CopyProgress &progress);
+    void cancel() override;
 
 private:
     void end(const InstallOutcome &outcome);
@@ -52,4 +40,3 @@ private:
 
 } // namespace qvn
 
-Q_DECLARE_METATYPE(qvn::InstallOutcome)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "detection.h"
-#include "elevated_run.h"
-#include "install_run.h"
+#include "install_job.h"
 #include "install_target.h"
 #include "prompter.h"
 
@@ -92,7 +91,6 @@ private:
     void select_target(const std::optional<InstallTarget> &target);
 
     void refresh_rights();
-    void start_elevated_install();
 
     bool install_may_start() const;
     void set_busy(bool busy);
@@ -132,11 +130,10 @@ private:
     std::optional<InstallTarget> selected_target;
     InstallState m_install_state = InstallState::Idle;
     QList<InstallTarget> targets;
-    // the running install, a child of the window; null from its end on
-    QPointer<InstallRun> m_run;
+    // the running install, in this process or with administrator rights, a
+    // child of the window; null from its end on
+    QPointer<InstallJob> m_job;
     CopyStage m_copy_stage = CopyStage::Staging;
-    // the same, for a library only a copy with administrator rights may write
-    QPointer<ElevatedRun> m_elevated_run;
     bool m_needs_rights = false;
     // what the running copy copies: another archive may be loaded meanwhile
     QString m_copy_archive;

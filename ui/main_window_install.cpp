@@ -56,20 +56,17 @@ void MainWindow::start_install()
     // after INSTALL is disabled, so that the focus it leaves does not land here
     btn_cancel->setVisible(true);
     btn_cancel->setEnabled(true);
-    if (m_needs_rights) {
-        start_elevated_install();
-        return;
-    }
-    m_run = new InstallRun(*zip_path, *selected_target, this);
-    connect(m_run, &InstallRun::progress, this, &MainWindow::on_install_progress);
-    connect(m_run, &InstallRun::ended, this, &MainWindow::on_install_ended);
-    m_run->start();
+    // Windows' question about the rights belongs to this window
+    m_job = make_install_job(*zip_path, *selected_target, m_needs_rights, m_needs_rights ? winId() : 0, this);
+    connect(m_job, &InstallJob::progress, this, &MainWindow::on_install_progress);
+    connect(m_job, &InstallJob::ended, this, &MainWindow::on_install_ended);
+    m_job->start();
 }
 
 // in this process, or in a copy of the program with administrator rights
 bool MainWindow::copy_running() const
 {
-    return m_run || m_elevated_run;
+    return m_job;
 }
 
 // The copy stops before the library changes; once it has begun to put the
@@ -81,10 +78,7 @@ void MainWindow::cancel_install()
     m_copy_stage = CopyStage::Cancelling;
     btn_cancel->setEnabled(false);
     statusBar()->showMessage(m_install_state == InstallState::Closing ? closing_after_cancel() : tr("Cancelling…"));
-    if (m_run)
-        m_run->cancel();
-    else
-        m_elevated_run->cancel();
+    m_job->cancel();
 }
 
 // The bar animates until the first count arrives, then fills by bytes; the
@@ -113,9 +107,9 @@ void MainWindow::on_install_ended(const InstallOutcome &outcome)
     // the close question asks about a copy that has now ended
     m_prompter->close_question();
     // not at once: the signal being handled is its own
-    if (m_run)
-        m_run->deleteLater();
-    m_run = nullptr;
+    if (m_job)
+        m_job->deleteLater();
+    m_job = nullptr;
     if (m_install_state == InstallState::Busy) {
         m_install_state = InstallState::ShowingOutcome;
         statusBar()->clearMessage();
@@ -237,8 +231,7 @@ QString MainWindow::closing_after_cancel()
 // way: the run waits for the copy, and goes before the widgets do.
 MainWindow::~MainWindow()
 {
-    delete m_run;
-    delete m_elevated_run;
+    delete m_job;
 }
 
 } // namespace qvn

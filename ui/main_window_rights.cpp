@@ -22,19 +22,6 @@ void MainWindow::refresh_rights()
              : QString());
 }
 
-void MainWindow::start_elevated_install()
-{
-    m_elevated_run = new ElevatedRun(*zip_path, *selected_target, winId(), this);
-    connect(m_elevated_run, &ElevatedRun::progress, this, &MainWindow::on_install_progress);
-    connect(m_elevated_run, &ElevatedRun::ended, this, [this](const InstallOutcome &outcome) {
-        // not at once: the signal being handled is its own
-        m_elevated_run->deleteLater();
-        m_elevated_run = nullptr;
-        on_install_ended(outcome);
-    });
-    m_elevated_run->start();
-}
-
 // Back in the window, the user may have changed the folder's rights or the
 // program's meanwhile; not during a copy, which the probe must not meet.
 void MainWindow::changeEvent(QEvent *event)
