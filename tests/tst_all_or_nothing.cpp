@@ -1,5 +1,6 @@
 #include "file_links.h"
 #include "install_from_zip.h"
+#include "library_tree.h"
 #include "platform_files.h"
 #include "qvn_error.h"
 #include "reserved_names.h"
@@ -39,47 +40,8 @@ Q_DECLARE_METATYPE(qvn::FailureKind)
 
 namespace {
 
-using Tree = QMap<QString, QByteArray>;
 
 constexpr int CHILD_TIMEOUT_MS = 60000;
-constexpr qint64 MOST_READ_BYTES = 1024 * 1024;
-
-// Everything below `root`, hidden files included, so that a staged file, a
-// file moved aside or the journal left behind shows; an empty folder shows
-// as "name/", a file too large to read by its size.
-Tree read_tree(const QString &root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = QDir(root).relativeFilePath(info.filePath());
-        if (info.isDir()) {
-            if (QDir(info.filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                tree.insert(relative + u'/', {});
-            continue;
-        }
-        if (info.size() > MOST_READ_BYTES) {
-            tree.insert(relative, QByteArray::number(info.size()) + " bytes");
-            continue;
-        }
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            tree.insert(relative, file.readAll());
-    }
-    return tree;
-}
-
-void write_tree(const QString &root, const Tree &tree)
-{
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        QDir().mkpath(QFileInfo(root + u'/' + it.key()).path());
-        QFile file(root + u'/' + it.key());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(it.value());
-    }
-}
 
 // Stored, so that a flipped byte is a CRC error of that member alone.
 QList<ZipMember> stored(const Tree &tree)
@@ -188,7 +150,7 @@ void tst_AllOrNothing::init()
     m_root.emplace();
     QVERIFY(m_root->isValid());
     m_library = m_root->filePath(QStringLiteral("library"));
-    write_tree(m_library, OLD);
+    QVERIFY(write_tree(m_library, OLD));
 }
 
 void tst_AllOrNothing::cleanup()
@@ -537,7 +499,8 @@ void tst_AllOrNothing::journal_touches_only_files_it_proves()
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
         line = "put 0 " + identity_text(keep) + " - teeth/link.stl\n";
-        expected.insert(QStringLiteral("teeth/link.stl"), OLD.value(QStringLiteral("teeth/keep.stl")));
+        // the link stays, leading where it led
+        expected.insert(QStringLiteral("teeth/link.stl"), "symbolic link to " + QFile::encodeName(keep));
     } else if (standing == QStringLiteral("other file")) {
         write_file(m_root->filePath(QStringLiteral("elsewhere.stl")), "elsewhere");
         line = "put 0 " + identity_text(m_root->filePath(QStringLiteral("elsewhere.stl"))) + " - teeth/keep.stl\n";

@@ -1,5 +1,6 @@
 #include "hostile_archives.h"
 #include "install_from_zip.h"
+#include "library_tree.h"
 #include "outcome_text.h"
 #include "qvn_error.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 using Damage = HostileArchive::Damage;
 
-constexpr QDir::Filters EVERYTHING = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 // what the library holds before each copy
 const Tree OLD{{"implant/a.stl", "old implant"}, {"teeth/keep.stl", "keep"}};
@@ -34,32 +34,6 @@ ZipMember stored(const QByteArray &name, const QByteArray &data)
     ZipMember member = ZipMember::file(name, data);
     member.method = ZIP_CM_STORE;
     return member;
-}
-
-void write_tree(const QString &root, const Tree &tree)
-{
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        const QString path = root + u'/' + it.key();
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(it.value()), it.value().size());
-    }
-}
-
-Tree read_tree(const QString &root)
-{
-    Tree tree;
-    QDirIterator it(root, EVERYTHING, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        if (info.isDir())
-            continue;
-        QFile file(info.filePath());
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
-        tree.insert(QDir(root).relativeFilePath(info.filePath()), bytes);
-    }
-    return tree;
 }
 
 QByteArray zip_bytes(const QList<ZipMember> &members)
@@ -103,7 +77,9 @@ void tst_ArchiveIntegrity::init()
 std::optional<Failure> tst_ArchiveIntegrity::install(const HostileArchive &archive)
 {
     write_hostile(m_zip, archive);
-    write_tree(m_library, OLD);
+    // shows as a failure of an unexpected kind
+    if (!write_tree(m_library, OLD))
+        return Failure{FailureKind::Unexpected, m_library, {}, {}, QStringLiteral("the library could not be written")};
     try {
         install_from_zip(m_zip, m_library);
     } catch (const QvnError &error) {

@@ -1,5 +1,6 @@
 #include "hostile_archives.h"
 #include "install_from_zip.h"
+#include "library_tree.h"
 #include "qvn_error.h"
 #include "temp_names.h"
 
@@ -18,38 +19,6 @@ using namespace qvn;
 namespace {
 
 constexpr QDir::Filters EVERYTHING = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
-void write_tree(const QString &root, const Tree &tree)
-{
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        const QString path = root + u'/' + it.key();
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
-            QFAIL(qPrintable(QStringLiteral("cannot write %1").arg(path)));
-    }
-}
-
-// Every file below the folder; a symbolic link or anything else that is
-// not a regular file shows up as a content no archive row expects.
-Tree read_tree(const QString &root)
-{
-    Tree tree;
-    QDirIterator it(root, EVERYTHING, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = QDir(root).relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            tree.insert(relative, "symbolic link to " + QFile::encodeName(info.symLinkTarget()));
-        } else if (info.isFile()) {
-            QFile file(info.filePath());
-            tree.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable");
-        } else if (!info.isDir()) {
-            tree.insert(relative, "neither a file nor a folder");
-        }
-    }
-    return tree;
-}
 
 bool has_names_differing_only_in_case(const Tree &tree)
 {
@@ -114,7 +83,7 @@ void tst_HostileInstall::copy()
     if (has_names_differing_only_in_case(archive.written) && folds_case(m_library))
         QSKIP("this file system folds letter case: names differing only in case are one file here");
     write_hostile(m_zip, archive);
-    write_tree(m_library, archive.before);
+    QVERIFY(write_tree(m_library, archive.before));
 
     QString failure;
     try {

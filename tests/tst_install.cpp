@@ -5,11 +5,12 @@
 #include "install_plan.h"
 #include "install_target.h"
 #include "install_worker.h"
-#include "qvn_error.h"
-#include "temp_names.h"
+#include "library_tree.h"
 #include "long_path.h"
+#include "qvn_error.h"
 #include "safe_relative_path.h"
 #include "temp_file.h"
+#include "temp_names.h"
 #include "write_order.h"
 #include "write_seams.h"
 #include "zip_fixture.h"
@@ -44,7 +45,6 @@
 using namespace qvn;
 
 // Relative path with '/' separators -> content of every file below a folder.
-using Tree = QMap<QString, QByteArray>;
 // link -> the folder it leads to
 using Links = QMap<QString, QString>;
 
@@ -78,35 +78,6 @@ void write_file(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         QFAIL(qPrintable(QStringLiteral("cannot write %1").arg(path)));
-}
-
-void write_tree(const QString &root, const Tree &tree)
-{
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
-        write_file(root + u'/' + it.key(), it.value());
-}
-
-// Symbolic links and folders left without any file show up as entries the
-// copy must never produce.
-Tree read_tree(const QString &root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const QString relative = QDir(root).relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            tree.insert(relative, "symbolic link to " + QFile::encodeName(info.symLinkTarget()));
-        } else if (info.isDir()) {
-            if (QDir(info.filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                tree.insert(relative + u'/', "empty folder");
-        } else {
-            QFile file(info.filePath());
-            tree.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable");
-        }
-    }
-    return tree;
 }
 
 Tree below(const QString &folder, const Tree &tree)
@@ -462,7 +433,7 @@ void tst_Install::lands()
     QFETCH(Tree, after);
 
     write_zip(m_zip, members);
-    write_tree(m_library, before);
+    QVERIFY(write_tree(m_library, before));
 
     try {
         install_from_zip(m_zip, m_library);
@@ -568,7 +539,7 @@ void tst_Install::report()
     QFETCH(Tree, before);
     QFETCH(InstallReport, report);
     write_zip(m_zip, members);
-    write_tree(m_library, before);
+    QVERIFY(write_tree(m_library, before));
     const InstallReport got = install_from_zip(m_zip, m_library);
     QCOMPARE(got.written, report.written);
     QCOMPARE(got.replaced, report.replaced);
@@ -1023,7 +994,7 @@ void tst_Install::failures()
 
     write_zip(m_zip, members);
     ::damage(m_zip, damage);
-    write_tree(m_library, before);
+    QVERIFY(write_tree(m_library, before));
 
     const QString description = install_failure();
     QVERIFY2(!description.isEmpty(), "the install succeeded");
@@ -1046,7 +1017,7 @@ void tst_Install::earliest_failure_reported_after_everything_before_it()
     write_zip(m_zip, members);
     flip_byte(m_zip, member_data_offset(m_zip, 100) + 9);
     flip_byte(m_zip, member_data_offset(m_zip, 60) + 9);
-    write_tree(m_library, before);
+    QVERIFY(write_tree(m_library, before));
 
     const QString description = install_failure();
     QVERIFY2(description.contains(QStringLiteral("Lib/implant/60.stl: CRC error")), qPrintable(description));
@@ -1085,7 +1056,7 @@ void tst_Install::full_disk_keeps_the_old_file()
 
     m_library = disk + QStringLiteral("/library");
     const Tree old{{"implant/a.stl", "old bytes"}};
-    write_tree(m_library, old);
+    QVERIFY(write_tree(m_library, old));
     ZipMember big{"Lib/implant/a.stl", noise(1024 * 1024, 3)};
     big.method = ZIP_CM_STORE;
     write_zip(m_zip, {big});
@@ -1183,7 +1154,7 @@ void tst_Install::worker_on_thread_reports_finished_once()
 {
     write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/../x.stl"),
                       ZipMember::file("Lib/teeth/b.stl")});
-    write_tree(m_library, {{"teeth/b.stl", "old"}, {"teeth/c.stl", "old"}});
+    QVERIFY(write_tree(m_library, {{"teeth/b.stl", "old"}, {"teeth/c.stl", "old"}}));
     QThread thread;
     auto *worker = new InstallWorker(m_zip, InstallTarget(KIND_EXOCAD, m_parent, m_library));
     worker->moveToThread(&thread);

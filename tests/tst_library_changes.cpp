@@ -2,6 +2,7 @@
 #include "file_name_rule.h"
 #include "install_from_zip.h"
 #include "library_changes.h"
+#include "library_tree.h"
 #include "qvn_error.h"
 #include "zip_archive.h"
 #include "zip_fixture.h"
@@ -20,32 +21,8 @@
 using namespace qvn;
 
 // Relative path with '/' separators -> content of every file below a folder.
-using Tree = QMap<QString, QByteArray>;
 
 namespace {
-
-void write_tree(const QString &root, const Tree &tree)
-{
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
-        const QString path = root + u'/' + it.key();
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(it.value()), it.value().size());
-    }
-}
-
-Tree read_tree(const QString &root)
-{
-    Tree tree;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        tree.insert(QDir(root).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable");
-    }
-    return tree;
-}
 
 // whether this system's file names are one file in any letter case
 bool letter_case_folds()
@@ -157,7 +134,7 @@ void tst_LibraryChanges::comparison_is_what_the_install_does()
     QFETCH(bool, settles);
 
     write_zip(m_zip, members);
-    write_tree(m_library, before);
+    QVERIFY(write_tree(m_library, before));
 
     const LibraryChanges changes = compare();
     QCOMPARE(changes.added, added);
@@ -220,7 +197,7 @@ void tst_LibraryChanges::blocked_member_fails_the_install()
     QFETCH(QString, in_the_way);
 
     write_zip(m_zip, members);
-    write_tree(m_library, before);
+    QVERIFY(write_tree(m_library, before));
     const QString native_way = QDir::toNativeSeparators(QStringLiteral("library/") + in_the_way);
 
     const LibraryChanges changes = compare();
