@@ -181,8 +181,6 @@ private slots:
     void report();
     void outcome_text_data();
     void outcome_text();
-    void write_order_data();
-    void write_order();
     void deep_names_grow_the_plan_linearly();
 
     void extended_length_path_data();
@@ -582,38 +580,6 @@ void tst_Install::outcome_text()
     QFETCH(QList<LeftOutMember>, left_out);
     QFETCH(QStringList, lines);
     QCOMPARE(left_out_text(left_out).split(u'\n', Qt::SkipEmptyParts), lines);
-}
-
-void tst_Install::write_order_data()
-{
-    QTest::addColumn<QStringList>("paths");
-    // for each member, the latest earlier one it waits for, with all before it
-    QTest::addColumn<QList<qsizetype>>("through");
-
-    QTest::newRow("unrelated files wait for nothing") << QStringList{"a/x", "b/y", "a/z"}
-                                                     << QList<qsizetype>{-1, -1, -1};
-    QTest::newRow("same file waits for the earlier writer") << QStringList{"a/x", "b/y", "a/x", "b/z"}
-                                                            << QList<qsizetype>{-1, -1, 0, -1};
-    QTest::newRow("same file in other letter case") << QStringList{"a/X", "A/x"} << QList<qsizetype>{-1, 0};
-    QTest::newRow("file where a folder was written waits for every writer below it")
-        << QStringList{"a/x", "a/y/z", "b", "a"} << QList<qsizetype>{-1, -1, -1, 1};
-    QTest::newRow("folder where a file was written waits for that writer") << QStringList{"a", "b", "a/x/y"}
-                                                                          << QList<qsizetype>{-1, -1, 0};
-    QTest::newRow("a second file over a folder waits for the first and those since")
-        << QStringList{"a/x", "a", "a/y", "a"} << QList<qsizetype>{-1, 0, 1, 2};
-    QTest::newRow("same names under other folders are other paths") << QStringList{"a/b/x", "b/a/x", "a/b", "x"}
-                                                                     << QList<qsizetype>{-1, -1, 0, -1};
-}
-
-void tst_Install::write_order()
-{
-    QFETCH(QStringList, paths);
-    QFETCH(QList<qsizetype>, through);
-    WriteOrder order;
-    QList<qsizetype> found;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        found.append(order.add(i, paths.at(i)).wait_through);
-    QCOMPARE(found, through);
 }
 
 void tst_Install::deep_names_grow_the_plan_linearly()

@@ -81,8 +81,8 @@ private slots:
     void reserved_names();
     void count_follows_the_file_system_data();
     void count_follows_the_file_system();
-    void write_order_sees_windows_aliases_data();
-    void write_order_sees_windows_aliases();
+    void write_order_data();
+    void write_order();
     void folder_links_inside_data();
     void folder_links_inside();
     void link_outside_fails_the_copy_apart_from_left_out();
@@ -203,12 +203,28 @@ void tst_InstallPlan::count_follows_the_file_system()
     QCOMPARE(report.replaced, 0);
 }
 
-void tst_InstallPlan::write_order_sees_windows_aliases_data()
+// Which earlier member each one waits for before it is put in place: the
+// same path in any spelling the file system takes for it (letter case,
+// Windows' case folding, short names) or a folder and a file at one path.
+void tst_InstallPlan::write_order_data()
 {
     QTest::addColumn<QStringList>("paths");
     // for each member, the latest earlier one it waits for, with all before it
     QTest::addColumn<QList<qsizetype>>("through");
 
+    QTest::newRow("unrelated files wait for nothing") << QStringList{"a/x", "b/y", "a/z"}
+                                                     << QList<qsizetype>{-1, -1, -1};
+    QTest::newRow("same file waits for the earlier writer") << QStringList{"a/x", "b/y", "a/x", "b/z"}
+                                                            << QList<qsizetype>{-1, -1, 0, -1};
+    QTest::newRow("same file in other letter case") << QStringList{"a/X", "A/x"} << QList<qsizetype>{-1, 0};
+    QTest::newRow("file where a folder was written waits for every writer below it")
+        << QStringList{"a/x", "a/y/z", "b", "a"} << QList<qsizetype>{-1, -1, -1, 1};
+    QTest::newRow("folder where a file was written waits for that writer") << QStringList{"a", "b", "a/x/y"}
+                                                                          << QList<qsizetype>{-1, -1, 0};
+    QTest::newRow("a second file over a folder waits for the first and those since")
+        << QStringList{"a/x", "a", "a/y", "a"} << QList<qsizetype>{-1, 0, 1, 2};
+    QTest::newRow("same names under other folders are other paths") << QStringList{"a/b/x", "b/a/x", "a/b", "x"}
+                                                                     << QList<qsizetype>{-1, -1, 0, -1};
     QTest::newRow("NTFS makes a dotless i and an I one name")
         << QStringList{QStringLiteral("implant/\u0131.stl"), "teeth/x.stl", "implant/I.stl"}
         << QList<qsizetype>{-1, -1, 0};
@@ -231,7 +247,7 @@ void tst_InstallPlan::write_order_sees_windows_aliases_data()
                                                        << QList<qsizetype>{-1, -1};
 }
 
-void tst_InstallPlan::write_order_sees_windows_aliases()
+void tst_InstallPlan::write_order()
 {
     QFETCH(QStringList, paths);
     QFETCH(QList<qsizetype>, through);
