@@ -37,16 +37,17 @@ void append_archive_tabs(ArchivePreview &preview, const QString &zip_path, const
     const QString root_prefix = detect_zip_root_prefix(archive);
     const QList<PreviewPair> plan = build_preview_paths(archive, root_prefix, extra_paths);
     if (plan.isEmpty()) {
-        preview = ArchivePreview{placeholder(QCoreApplication::translate("Preview", "(No previewable folders found in ZIP)")).tabs,
-                                 {QString()}, preview.archive};
+        const QString nothing = QCoreApplication::translate("Preview", "(No previewable folders found in ZIP)");
+        preview = ArchivePreview{placeholder(nothing).tabs, {QString()}, preview.archive};
         return;
     }
     for (const PreviewPair &pair : plan) {
         auto [names, total] = list_files_under(archive, root_prefix, pair.sub_path, PREVIEW_NAME_LIMIT);
         const qsizetype shown = names.size();
         if (total > shown)
-            names.append(QCoreApplication::translate("Preview", "... (%1 more files)", nullptr, plural_count(total - shown))
-                             .arg(total - shown));
+            names.append(
+                QCoreApplication::translate("Preview", "... (%1 more files)", nullptr, plural_count(total - shown))
+                    .arg(total - shown));
         preview.tabs.append(PreviewTab{pair.tab_name, names});
         preview.listed_under.append(root_prefix_path(root_prefix) + trim_slashes(pair.sub_path) + u'/');
     }

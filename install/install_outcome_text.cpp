@@ -71,11 +71,12 @@ QString nothing_to_install_text(const QString &zip_path, qint64 archive_size, co
 {
     const QString archive = QDir::toNativeSeparators(zip_path);
     if (archive_size == 0)
-        return QCoreApplication::translate("Install", "%1: the file is empty (0 bytes), not a ZIP archive").arg(archive);
+        return QCoreApplication::translate("Install", "%1: the file is empty (0 bytes), not a ZIP archive")
+            .arg(archive);
     if (left_out.isEmpty())
         return QCoreApplication::translate("Install", "%1: the archive holds no files to install").arg(archive);
-    return QCoreApplication::translate("Install", "%1: none of the archive's files can be installed").arg(archive) + u'\n'
-        + left_out_lines(left_out);
+    return QCoreApplication::translate("Install", "%1: none of the archive's files can be installed").arg(archive)
+        + u'\n' + left_out_lines(left_out);
 }
 
 } // namespace qvn

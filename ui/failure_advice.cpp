@@ -17,7 +17,7 @@ QString failure_advice(FailureKind kind, const QStringList &holding_programs)
         return QCoreApplication::translate("Outcome", "The archive is damaged or incomplete: download it again.");
     case FailureKind::OverlappingMembers:
         return QCoreApplication::translate("Outcome", "The archive is damaged or built to exhaust the disk, so nothing "
-                                                 "was installed: get the library again from its maker.");
+                                                      "was installed: get the library again from its maker.");
     case FailureKind::AccessDenied:
         return access_denied_advice();
     case FailureKind::InUse:
@@ -29,7 +29,7 @@ QString failure_advice(FailureKind kind, const QStringList &holding_programs)
             .arg(holding_programs.join(QStringLiteral(", ")));
     case FailureKind::DiskFull:
         return QCoreApplication::translate("Outcome", "There is not enough free space on the drive of the library: "
-                                                 "free some space and install again.");
+                                                      "free some space and install again.");
     case FailureKind::ForeignJournal:
         return QCoreApplication::translate(
             "Outcome", "This file stands in the way of every install into this library. If it is another user's "
@@ -59,9 +59,10 @@ QString failure_summary(FailureKind kind)
 {
     switch (kind) {
     case FailureKind::ArchiveInUse:
-        return QCoreApplication::translate("Outcome", "Another program has the archive open and may still be changing it "
-                                                 "(a download or a sync tool, for example). Wait until it is done or "
-                                                 "close it, then install again.");
+        return QCoreApplication::translate("Outcome",
+                                           "Another program has the archive open and may still be changing it (a "
+                                           "download or a sync tool, for example). Wait until it is done or close it, "
+                                           "then install again.");
     case FailureKind::ReadOnlyFile:
         return QCoreApplication::translate("Outcome", "The file to replace is read-only: nothing was installed.");
     case FailureKind::NotFound:
@@ -69,16 +70,19 @@ QString failure_summary(FailureKind kind)
     case FailureKind::NameRefused:
         return QCoreApplication::translate("Outcome", "The drive of the library does not allow this name.");
     case FailureKind::LinkOutside:
-        return QCoreApplication::translate("Outcome", "This leads outside the library folder through a link or junction, "
-                                                 "which is never written through: nothing was installed.");
+        return QCoreApplication::translate("Outcome",
+                                           "This leads outside the library folder through a link or junction, which "
+                                           "is never written through: nothing was installed.");
     case FailureKind::NothingToInstall:
         return QCoreApplication::translate("Outcome", "The archive holds no file that can be installed.");
     case FailureKind::ForeignJournal:
-        return QCoreApplication::translate("Outcome", "This is not an install journal this program may obey: nothing was "
-                                                 "installed.");
+        return QCoreApplication::translate("Outcome",
+                                           "This is not an install journal this program may obey: nothing was "
+                                           "installed.");
     case FailureKind::OldJournal:
-        return QCoreApplication::translate("Outcome", "This install journal was written by an earlier version of this "
-                                                 "program: nothing was installed.");
+        return QCoreApplication::translate("Outcome",
+                                           "This install journal was written by an earlier version of this program: "
+                                           "nothing was installed.");
     case FailureKind::Cancelled:
         return QCoreApplication::translate("Outcome", "Install cancelled: the library was not changed.");
     case FailureKind::RightsNotGiven:

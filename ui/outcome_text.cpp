@@ -1,8 +1,8 @@
 #include "outcome_text.h"
 
+#include "display_language.h"
 #include "install_outcome_text.h"
 #include "plural_count.h"
-#include "display_language.h"
 
 #include <QCoreApplication>
 #include <QDir>
