@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPointer>
@@ -56,6 +57,14 @@ const QString CLOSE_QUESTION = QStringLiteral(
     "The install is still running. Cancel it, or keep installing and close the window when it ends?");
 // the members of large.zip
 constexpr int LARGE_MEMBERS = 1000;
+#ifdef QVN_SANITIZED
+// the sanitizers' checks make reading many times slower, and find their
+// faults in a tenth of the members as well
+constexpr int MANY_MEMBERS = 100000;
+#else
+// as many as the window must take without freezing
+constexpr int MANY_MEMBERS = 1000000;
+#endif
 // an outcome arrives through the worker thread; this only bounds a hang
 constexpr int OUTCOME_TIMEOUT_MS = 30000;
 
@@ -1555,7 +1564,7 @@ void tst_MainWindow::newer_archive_supersedes_the_comparison()
 void tst_MainWindow::window_keeps_turning_while_a_million_members_are_read()
 {
     const QString archive = work->filePath("million.zip");
-    QList<ZipMember> members = many_files("Lib/teeth", 1000000);
+    QList<ZipMember> members = many_files("Lib/teeth", MANY_MEMBERS);
     for (ZipMember &member : members) {
         member.data.clear();
         member.method = ZIP_CM_STORE;
@@ -1576,7 +1585,8 @@ void tst_MainWindow::window_keeps_turning_while_a_million_members_are_read()
     QVERIFY(QTest::qWaitFor([&] { return changes_line(*window)->text() != COMPARING; }, 10 * OUTCOME_TIMEOUT_MS));
     QCOMPARE(tab_titles(*window), QStringList{"teeth"});
     QCOMPARE(tab_lines(*window, 0).size(), 451);
-    QCOMPARE(changes_line(*window)->text(), QStringLiteral("Will add 1,000,000, replace 0, leave 0 unchanged"));
+    QCOMPARE(changes_line(*window)->text(), QStringLiteral("Will add %1, replace 0, leave 0 unchanged")
+                                                .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(MANY_MEMBERS)));
 }
 
 // A habitual double-click on INSTALL: the second click lands where INSTALL
