@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Times qvn_extract against `bsdtar -xf` and `unzip -o -q` extracting the
-same library archive (about 900 binary STL-like meshes, 100 MB uncompressed,
-deflated, no wrapper folder) into fresh folders, side by side, every side
-durable: qvn_extract flushes its copy itself, the others are followed by
-`sync -f` on the destination's file system. Reports wall time, CPU time
-(user + system) and peak memory, with the ratios to bsdtar, and the share
-of qvn_extract's flush; then qvn_extract installing the same archive over
-its own earlier install, against bsdtar's first extraction, and qvn_preview
---changes comparing the archive with that install (every file unchanged,
-read as the re-install reads it) against that re-install. Then reports
+same library archive into fresh folders, side by side, every side durable:
+qvn_extract flushes its copy itself, the others are followed by `sync -f` on
+the destination's file system. Two archives, deflated, no wrapper folder:
+about 900 binary STL-like meshes of 100 MB uncompressed, and 20,000 small
+ones of 0.3 to 9 KB in a few hundred folders. Reports wall time, CPU time
+(user + system) of the process, the busy time of the whole machine (from
+/proc/stat, so that the kernel's write-out counts for every side) and peak
+memory, with the ratios to bsdtar, and the share of qvn_extract's flush;
+then qvn_extract installing the same archive over its own earlier install,
+against bsdtar's first extraction, and qvn_preview --changes comparing the
+archive with that install (every file unchanged, read as the re-install
+reads it) against that re-install. Then reports
 qvn_extract's peak memory on an archive holding one 1 GiB member, and on an
 archive of 1,000,000 empty members beside qvn_preview's peak on the same
 archive, with every core and with one.
@@ -32,10 +35,14 @@ from preview_bench import make_archive
 
 FILES = 900
 TOTAL_BYTES = 100 * 1000 * 1000
+SMALL_FILES = 20_000
+SMALL_SIZES = (300, 9000)
 HUGE_BYTES = 1 << 30
 RUNS = 7
 WALL_TARGET = 0.6
 CPU_TARGET = 0.85
+# the machine's busy time beside bsdtar + sync's, by archive
+MACHINE_TARGETS = {"library": 0.75, "small files": 0.85}
 REINSTALL_TARGET = 0.15
 CHANGES_TARGET = 1.0
 MEMORY_TARGET_MIB = 64
@@ -109,6 +116,18 @@ def make_library_archive(path, pool, rng):
             archive.writestr(name, stl(pool, rng.randrange(1 << 30), triangles, name))
 
 
+def make_small_files_archive(path, pool, rng):
+    """Small meshes, stored folder by folder as archiving tools store them:
+    vendors, product lines and sizes, a few hundred folders in all."""
+    folders = [f"{category}/vendor{v:02d}/line{line}" for category in ("implant", "attachments", "teeth")
+               for v in range(20) for line in range(5)]
+    names = sorted(f"{rng.choice(folders)}/part_{i:05d}.stl" for i in range(SMALL_FILES))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name in names:
+            triangles = max(1, (rng.randint(*SMALL_SIZES) - 84) // TRIANGLE.size)
+            archive.writestr(name, stl(pool, rng.randrange(1 << 30), triangles, name))
+
+
 def make_huge_archive(path, pool):
     chunk = pool[: (len(pool) // TRIANGLE.size) * TRIANGLE.size]
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as archive:
@@ -120,6 +139,11 @@ def make_huge_archive(path, pool):
                 written += len(piece)
 
 
+def member_sizes(archive):
+    with zipfile.ZipFile(archive) as opened:
+        return [member.file_size for member in opened.infolist()]
+
+
 def tree_sizes(folder):
     sizes = {}
     for root, _, files in os.walk(folder):
@@ -129,19 +153,32 @@ def tree_sizes(folder):
     return sizes
 
 
-def run_measured(command, cores=None, quiet=False, flushes=None):
+def machine_busy():
+    """Seconds the machine's cores have been busy since it started: every
+    process and the kernel's own work, such as writing files out."""
+    with open("/proc/stat") as stat:
+        ticks = [int(n) for n in stat.readline().split()[1:]]
+    # idle and iowait; guest time is counted in user time already
+    return (sum(ticks[:8]) - ticks[3] - ticks[4]) / os.sysconf("SC_CLK_TCK")
+
+
+def run_measured(command, cores=None, quiet=False, flushes=None, busy=None):
     """Wall time, CPU time (user + system) and peak memory in MiB of one
     run, on the given cores only when `cores` is set. The peak comes from
     /usr/bin/time: a child forked from this script would count the script's
     own memory too. The flush time qvn_extract prints is appended to
-    `flushes`, in seconds, when given."""
+    `flushes`, in seconds, when given; the machine's busy time during the
+    run to `busy`."""
     with tempfile.NamedTemporaryFile("r") as report, tempfile.TemporaryFile("w+") as errors:
+        busy_before = machine_busy()
         start = time.perf_counter()
         process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report.name, *command],
                                    stdout=subprocess.DEVNULL if quiet else None, stderr=errors,
                                    preexec_fn=(lambda: os.sched_setaffinity(0, cores)) if cores else None)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
+        if busy is not None:
+            busy.append(machine_busy() - busy_before)
         errors.seek(0)
         said = errors.read()
         if os.waitstatus_to_exitcode(status) != 0:
@@ -158,7 +195,7 @@ def then_sync(command, target):
 
 
 def time_tools(tools, archive, work):
-    samples = {name: {"wall": [], "cpu": [], "peak": [], "flush": []} for name in tools}
+    samples = {name: {"wall": [], "cpu": [], "machine": [], "peak": [], "flush": []} for name in tools}
     trees = {}
     for run in range(RUNS):
         # rotate the order so no tool always follows the same one
@@ -166,7 +203,8 @@ def time_tools(tools, archive, work):
         for name in order:
             target = tempfile.mkdtemp(dir=work)
             os.sync()
-            wall, cpu, peak = run_measured(tools[name](archive, target), flushes=samples[name]["flush"])
+            wall, cpu, peak = run_measured(tools[name](archive, target), flushes=samples[name]["flush"],
+                                           busy=samples[name]["machine"])
             samples[name]["wall"].append(wall)
             samples[name]["cpu"].append(cpu)
             samples[name]["peak"].append(peak)
@@ -180,18 +218,21 @@ def time_tools(tools, archive, work):
     return samples, len(first)
 
 
-def report_library(samples):
-    print(f"{'tool':<16}{'wall':>10}{'best':>10}{'cpu':>10}{'peak':>11}   (medians of {RUNS} runs, fresh folders)")
+def report_library(samples, machine_target):
+    print(f"{'tool':<16}{'wall':>10}{'best':>10}{'cpu':>10}{'machine':>11}{'peak':>11}   "
+          f"(medians of {RUNS} runs, fresh folders)")
     for name, sample in samples.items():
         print(f"{name:<16}{statistics.median(sample['wall']) * 1000:>7.0f} ms{min(sample['wall']) * 1000:>7.0f} ms"
-              f"{statistics.median(sample['cpu']) * 1000:>7.0f} ms{max(sample['peak']):>7.1f} MiB")
+              f"{statistics.median(sample['cpu']) * 1000:>7.0f} ms{statistics.median(sample['machine']) * 1000:>8.0f} ms"
+              f"{max(sample['peak']):>7.1f} MiB")
     ours = samples["qvn_extract"]
     for name in ("bsdtar -xf", "unzip -o -q"):
         wall = statistics.median(ours["wall"]) / statistics.median(samples[name]["wall"])
         cpu = statistics.median(ours["cpu"]) / statistics.median(samples[name]["cpu"])
-        targets = (f"  (targets: wall <= {WALL_TARGET:.2f}x, cpu <= {CPU_TARGET:.2f}x)"
-                   if name.startswith("bsdtar") else "")
-        print(f"qvn_extract / {name:<12} wall {wall:5.2f}x   cpu {cpu:5.2f}x{targets}")
+        machine = statistics.median(ours["machine"]) / statistics.median(samples[name]["machine"])
+        targets = (f"  (targets: wall <= {WALL_TARGET:.2f}x, cpu <= {CPU_TARGET:.2f}x, "
+                   f"machine <= {machine_target:.2f}x)" if name.startswith("bsdtar") else "")
+        print(f"qvn_extract / {name:<12} wall {wall:5.2f}x   cpu {cpu:5.2f}x   machine {machine:5.2f}x{targets}")
     flush = statistics.median(ours["flush"])
     print(f"qvn_extract's flush  {flush * 1000:.0f} ms, {flush / statistics.median(ours['wall']) * 100:.0f}% "
           f"of its wall time")
@@ -260,19 +301,22 @@ def main():
     }
     rng = random.Random(20240611)
     with tempfile.TemporaryDirectory(prefix="qvn-install-bench-") as work:
-        print("generating the library archive ...", flush=True)
+        print("generating the library archives ...", flush=True)
         pool = mesh_pool(200_000, rng)
-        archive = os.path.join(work, "library.zip")
-        make_library_archive(archive, pool, rng)
-        load_before = os.getloadavg()[0]
-        samples, files = time_tools(tools, archive, work)
+        archives = {"library": make_library_archive, "small files": make_small_files_archive}
+        for label, make in archives.items():
+            archive = os.path.join(work, label.replace(" ", "_") + ".zip")
+            make(archive, pool, rng)
+            load_before = os.getloadavg()[0]
+            samples, files = time_tools(tools, archive, work)
 
-        print(f"archive              {files} files, {TOTAL_BYTES / 1e6:.0f} MB uncompressed, "
-              f"{os.path.getsize(archive) / 1e6:.1f} MB deflated, {os.cpu_count()} cores")
-        print(f"load average         {load_before:.2f} before, {os.getloadavg()[0]:.2f} after "
-              f"(the ratios need idle cores)")
-        report_library(samples)
-        report_reinstall(extract, preview, archive, work, samples)
+            print(f"{label + ' archive':<21}{files} files, {sum(member_sizes(archive)) / 1e6:.0f} MB uncompressed, "
+                  f"{os.path.getsize(archive) / 1e6:.1f} MB deflated, {os.cpu_count()} cores")
+            print(f"load average         {load_before:.2f} before, {os.getloadavg()[0]:.2f} after "
+                  f"(the ratios need idle cores)")
+            report_library(samples, MACHINE_TARGETS[label])
+            report_reinstall(extract, preview, archive, work, samples)
+            os.remove(archive)
 
         print("generating the 1 GiB member ...", flush=True)
         huge = os.path.join(work, "huge.zip")

@@ -268,28 +268,32 @@ void tst_SwapProof::link_made_before_copy()
 void tst_SwapProof::temp_file_found_elsewhere_data()
 {
     QTest::addColumn<QString>("place");
-    QTest::addColumn<bool>("installed");
+    // the system's answer that first tells the place: 1 when the folder is
+    // opened, 2 before the rename, 3 once it is done; 0 never
+    QTest::addColumn<int>("from_answer");
 
-    QTest::newRow("where it was made") << "<same>" << true;
-    QTest::newRow("outside the library, as through a junction") << "<outside>" << false;
-    QTest::newRow("in another folder of the library") << "<library>/teeth" << false;
-    QTest::newRow("in the library's parent folder") << "<root>" << false;
-    QTest::newRow("nowhere the system can tell") << "" << false;
+    QTest::newRow("where it was made") << "<same>" << 0;
+    QTest::newRow("outside the library, as through a junction") << "<outside>" << 1;
+    QTest::newRow("in another folder of the library") << "<library>/teeth" << 1;
+    QTest::newRow("in the library's parent folder") << "<root>" << 1;
+    QTest::newRow("nowhere the system can tell") << "" << 1;
+    QTest::newRow("moved outside once the file was written") << "<outside>" << 2;
+    QTest::newRow("moved outside during the rename") << "<outside>" << 3;
 }
 
-// What the system says of the temporary file's final path decides, before
-// anything is written and again right before the rename.
+// What the system says of the folder's final path decides, before anything
+// is written into it, again right before the rename and once it is done.
 void tst_SwapProof::temp_file_found_elsewhere()
 {
     QFETCH(QString, place);
-    QFETCH(bool, installed);
+    QFETCH(int, from_answer);
 
     write_file(m_library + QStringLiteral("/implant/a.stl"), "old");
     write_zip(m_zip, files({"implant/a.stl"}));
     int asked = 0;
     write_seams().final_path = [&](const QString &told) {
         ++asked;
-        if (place == QStringLiteral("<same>"))
+        if (from_answer == 0 || asked < from_answer)
             return told;
         if (place.isEmpty())
             return QString();
@@ -302,18 +306,17 @@ void tst_SwapProof::temp_file_found_elsewhere()
 
     const std::optional<Failure> failure = install();
 
-    QVERIFY(asked > 0);
-    if (installed) {
+    if (from_answer == 0) {
         QVERIFY2(!failure, qPrintable(failure ? failure->technical : QString()));
-        QCOMPARE(asked, 2);
+        QCOMPARE(asked, 3);
         QCOMPARE(content(m_library + QStringLiteral("/implant/a.stl")), QByteArray("new implant/a.stl"));
         return;
     }
     QVERIFY(failure);
     QCOMPARE(failure->kind, FailureKind::LinkOutside);
     QCOMPARE(failure->subject, QStringLiteral("implant/a.stl"));
-    // refused before a byte was written
-    QCOMPARE(asked, 1);
+    // refused at the first answer that tells another place
+    QCOMPARE(asked, from_answer);
     QCOMPARE(content(m_library + QStringLiteral("/implant/a.stl")), QByteArray("old"));
     QCOMPARE(files_below(m_library), QStringList{QStringLiteral("implant/a.stl")});
 }

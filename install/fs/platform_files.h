@@ -69,9 +69,6 @@ std::error_code close_held_file(int descriptor);
 // then closes it.
 void discard_held_file(int descriptor, const HeldFolder &folder, const QString &name);
 
-// The final path of the file `descriptor` has open (see final_path_of_handle).
-QString final_path_of_file(int descriptor);
-
 // The names of the entries in `folder`, without "." and "..".
 QStringList names_inside(const HeldFolder &folder);
 

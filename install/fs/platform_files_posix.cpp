@@ -1,7 +1,5 @@
 #include "platform_files.h"
 
-#include "final_path.h"
-
 #include <QFile>
 
 #include <cerrno>
@@ -163,11 +161,6 @@ void discard_held_file(int descriptor, const HeldFolder &folder, const QString &
     if (names_file(descriptor_of(folder), native, descriptor))
         unlinkat(descriptor_of(folder), native.constData(), 0);
     close(descriptor);
-}
-
-QString final_path_of_file(int descriptor)
-{
-    return final_path_of_handle(descriptor);
 }
 
 QStringList names_inside(const HeldFolder &folder)

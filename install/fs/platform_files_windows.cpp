@@ -322,11 +322,6 @@ void discard_held_file(int descriptor, const HeldFolder &, const QString &)
     _close(descriptor);
 }
 
-QString final_path_of_file(int descriptor)
-{
-    return final_path_of_handle(reinterpret_cast<std::intptr_t>(handle_of(descriptor)));
-}
-
 QStringList names_inside(const HeldFolder &folder)
 {
     // only the names come from the path; every removal opens by handle

@@ -1,7 +1,6 @@
 #include "commit_staged.h"
 
 #include "confirm_in_place.h"
-#include "final_path.h"
 #include "journal.h"
 #include "qvn_error.h"
 #include "system_failure.h"
@@ -49,20 +48,26 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
                                        const QString &id)
 {
     std::vector<std::size_t> moved_aside;
+    // the folder of the run of entries being put in place, found in its
+    // place before the run's first rename and after its last, so that a
+    // folder moved meanwhile fails the commit
     QString held_relative;
+    QString last_member;
     std::shared_ptr<const HeldFolder> held;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const JournalEntry &entry = entries.at(index);
         const PlannedMember member = plan.member(archive, entry.position);
         const auto [relative_folder, name] = split_folder(member.relative);
-        if (!held || relative_folder != held_relative) {
-            held = library.folder(relative_folder, member.name);
-            held_relative = relative_folder;
-        }
         if (write_seams().before_rename)
             write_seams().before_rename(member.destination);
-        const QString staged = staged_name(id, entry.position);
-        confirm_in_place(final_path_of_handle(held->native()) + u'/' + staged, library, relative_folder, member);
+        if (!held || relative_folder != held_relative) {
+            if (held)
+                confirm_in_place(*held, library, held_relative, last_member);
+            held = library.folder(relative_folder, member.name);
+            held_relative = relative_folder;
+            confirm_in_place(*held, library, relative_folder, member.name);
+        }
+        last_member = member.name;
         std::error_code error;
         // a file recorded as standing there and gone since leaves the name
         // free; where none stood, a file that came since is refused by the
@@ -76,10 +81,12 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
             else if (failure_kind_of(error) != FailureKind::NotFound)
                 fail_commit(member.destination, error);
         }
-        error = move_proven_inside(*held, staged, entry.staged, name, false);
+        error = move_proven_inside(*held, staged_name(id, entry.position), entry.staged, name, false);
         if (error)
             fail_commit(member.destination, error);
     }
+    if (held)
+        confirm_in_place(*held, library, held_relative, last_member);
     return moved_aside;
 }
 

@@ -1,5 +1,6 @@
 #include "held_library.h"
 
+#include "confirm_in_place.h"
 #include "file_entry.h"
 #include "final_path.h"
 #include "qvn_error.h"
@@ -77,32 +78,43 @@ std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, c
     std::lock_guard lock(m_mutex);
     // the deepest folder held already, then each one below it
     QString reached = relative;
-    std::shared_ptr<const HeldFolder> held;
+    Held *held = nullptr;
     while (!reached.isEmpty()) {
-        const auto found = m_folders.constFind(reached);
-        if (found != m_folders.cend()) {
-            held = *found;
+        const auto found = m_folders.find(reached);
+        if (found != m_folders.end()) {
+            held = &*found;
             break;
         }
         reached = parent_of(reached);
     }
-    if (!held)
-        held = m_library;
-    if (m_folders.size() >= MOST_HELD_FOLDERS)
+    const QList<QStringView> names
+        = QStringView(relative).mid(reached.isEmpty() ? 0 : reached.size() + 1).split(u'/', Qt::SkipEmptyParts);
+    if (!held && names.isEmpty()) {
+        if (!m_library_confirmed)
+            confirm_in_place(*m_library, *this, QString(), member);
+        m_library_confirmed = true;
+        return m_library;
+    }
+    std::shared_ptr<const HeldFolder> parent = held ? held->folder : m_library;
+    // each name is opened below, and `held` then points at the last one
+    if (!names.isEmpty() && m_folders.size() >= MOST_HELD_FOLDERS)
         m_folders.clear();
-    const QStringView rest = QStringView(relative).mid(reached.isEmpty() ? 0 : reached.size() + 1);
-    for (const QStringView name : rest.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QStringView name : names) {
         reached = reached.isEmpty() ? name.toString() : reached + u'/' + name.toString();
         std::error_code error;
-        FolderInside inside = open_folder_inside(*held, name.toString(), true, error);
+        FolderInside inside = open_folder_inside(*parent, name.toString(), true, error);
         if (inside.link)
             refuse_link(member, m_path + u'/' + reached);
         if (error)
             fail_folder(QStringLiteral("Cannot create folder %1: %2"), m_path + u'/' + relative, error);
-        held = std::make_shared<const HeldFolder>(std::move(inside.folder));
-        m_folders.insert(reached, held);
+        parent = std::make_shared<const HeldFolder>(std::move(inside.folder));
+        held = &*m_folders.insert(reached, Held{parent, false});
     }
-    return held;
+    // once per folder opened, not per file: the commit looks again
+    if (!held->confirmed)
+        confirm_in_place(*held->folder, *this, relative, member);
+    held->confirmed = true;
+    return held->folder;
 }
 
 std::shared_ptr<const HeldFolder> HeldLibrary::existing_folder(const QString &relative) const
@@ -138,8 +150,9 @@ void HeldLibrary::remove_staged_files(const QString &id)
 {
     std::lock_guard lock(m_mutex);
     const QString prefix = TEMP_NAME_PREFIX + id + u'-';
-    QList<std::shared_ptr<const HeldFolder>> held = m_folders.values();
-    held.append(m_library);
+    QList<std::shared_ptr<const HeldFolder>> held{m_library};
+    for (const Held &folder : std::as_const(m_folders))
+        held.append(folder.folder);
     for (const std::shared_ptr<const HeldFolder> &folder : held) {
         for (const QString &name : names_inside(*folder)) {
             if (name.startsWith(prefix) && name.endsWith(TEMP_NAME_SUFFIX))

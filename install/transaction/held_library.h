@@ -37,8 +37,10 @@ public:
     std::shared_ptr<const HeldFolder> existing_folder(const QString &relative) const;
 
     // The folder at `relative` ("" is the library), made with its missing
-    // ancestors. Throws QvnError naming `member` and the link when one
-    // stands on the way.
+    // ancestors, and found in its place below the library's real place
+    // (see confirm_in_place) the first time it is handed out once opened.
+    // Throws QvnError naming `member` and the link when one stands on the
+    // way, or the folder is not in its place.
     std::shared_ptr<const HeldFolder> folder(const QString &relative, const QString &member);
 
     // Removes the temporary files that copies which ended without tidying
@@ -55,12 +57,20 @@ public:
     void remove_empty_folders(QStringList made);
 
 private:
+    struct Held {
+        std::shared_ptr<const HeldFolder> folder;
+        // found in its place since it was opened
+        bool confirmed = false;
+    };
+
     QString m_path;
     QString m_final_path;
     std::shared_ptr<const HeldFolder> m_library;
     std::mutex m_mutex;
-    // under m_mutex; bounded
-    QHash<QString, std::shared_ptr<const HeldFolder>> m_folders;
+    // under m_mutex; the library's own entry is never dropped, the others
+    // are bounded
+    bool m_library_confirmed = false;
+    QHash<QString, Held> m_folders;
 };
 
 } // namespace qvn

@@ -1,6 +1,5 @@
 #include "stage_member.h"
 
-#include "confirm_in_place.h"
 #include "qvn_error.h"
 #include "temp_file.h"
 #include "write_failure.h"
@@ -16,11 +15,11 @@ bool stage_member(const PlannedMember &member, const QString &staged_name, Membe
                   FileIdentity &staged)
 {
     // the plan resolved the links inside the library that lead inside it, so
-    // the walk meets no link: one met now came after the plan, a swap
+    // the walk meets no link: one met now came after the plan, a swap; the
+    // folder is found in its place before anything is written into it
     const qsizetype slash = member.relative.lastIndexOf(u'/');
-    const QString relative_folder = slash < 0 ? QString() : member.relative.left(slash);
-    TempFile temp(library.folder(relative_folder, member.name), staged_name, member.destination);
-    confirm_in_place(temp.final_path(), library, relative_folder, member);
+    TempFile temp(library.folder(slash < 0 ? QString() : member.relative.left(slash), member.name), staged_name,
+                  member.destination);
     QFile &out = temp.file();
     for (;;) {
         if (abandon())

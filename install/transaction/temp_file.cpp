@@ -31,11 +31,6 @@ TempFile::~TempFile()
     discard_held_file(m_descriptor, *m_folder, m_temp_name);
 }
 
-QString TempFile::final_path() const
-{
-    return final_path_of_file(m_descriptor);
-}
-
 FileIdentity TempFile::keep()
 {
     start_write_out(m_descriptor);

@@ -22,10 +22,6 @@ public:
 
     QFile &file() { return m_file; }
 
-    // Where the file really is now, as the system tells it; empty when it
-    // cannot tell.
-    QString final_path() const;
-
     // Starts writing the file out to the disk and closes it, keeping it;
     // its identity, which proves it later whatever its name. Throws
     // QvnError naming the destination when the close reports a failed

@@ -23,8 +23,8 @@ struct WriteSeams {
     std::function<std::error_code(const QString &destination)> write_error;
     // the free space of the library's drive, in place of the system's
     std::function<std::optional<std::uint64_t>()> free_space;
-    // given the final path the system told for a temporary file, returns
-    // the one the copy goes by
+    // given the final path the system told for a folder the copy writes
+    // into, returns the one the copy goes by
     std::function<QString(const QString &told)> final_path;
 };
 
