@@ -192,6 +192,8 @@ private slots:
     void folder_links_data();
     void folder_links();
 
+    void temp_names_known_data();
+    void temp_names_known();
     void stale_temp_files_removed_held_ones_kept();
     void read_only_file_not_replaced();
     void file_held_by_another_program_data();
@@ -768,6 +770,40 @@ void tst_Install::folder_links()
             files.insert(path, bytes);
     }
     QCOMPARE(files, after);
+}
+
+void tst_Install::temp_names_known_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("temporary");
+
+    const QString id = QStringLiteral("0123456789abcdef");
+    QTest::newRow("a staged file") << staged_name(id, 0) << true;
+    QTest::newRow("a staged file of a large archive") << staged_name(id, 123456) << true;
+    QTest::newRow("by the id alone, as older versions named them")
+        << TEMP_NAME_PREFIX + QStringLiteral("00000000deadbeef") + TEMP_NAME_SUFFIX << true;
+    QTest::newRow("a file moved aside") << aside_name(id, 7) << false;
+    QTest::newRow("capital hex digits") << TEMP_NAME_PREFIX + QStringLiteral("00000000DEADBEEF") + TEMP_NAME_SUFFIX
+                                        << false;
+    QTest::newRow("an id one digit short") << TEMP_NAME_PREFIX + id.chopped(1) + TEMP_NAME_SUFFIX << false;
+    QTest::newRow("an id one digit long") << TEMP_NAME_PREFIX + id + u'0' + TEMP_NAME_SUFFIX << false;
+    QTest::newRow("a dash without a position") << TEMP_NAME_PREFIX + id + u'-' + TEMP_NAME_SUFFIX << false;
+    QTest::newRow("a position that is no number") << TEMP_NAME_PREFIX + id + QStringLiteral("-7a") + TEMP_NAME_SUFFIX
+                                                  << false;
+    QTest::newRow("a position in Arabic-Indic digits")
+        << TEMP_NAME_PREFIX + id + QStringLiteral("-\u0663") + TEMP_NAME_SUFFIX << false;
+    QTest::newRow("something before the prefix") << u'x' + staged_name(id, 0) << false;
+    QTest::newRow("something after the suffix") << staged_name(id, 0) + u'~' << false;
+    QTest::newRow("prefix and suffix alone") << TEMP_NAME_PREFIX + TEMP_NAME_SUFFIX << false;
+    QTest::newRow("the journal") << JOURNAL_NAME.toString() << false;
+}
+
+void tst_Install::temp_names_known()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, temporary);
+
+    QCOMPARE(is_temp_name(name), temporary);
 }
 
 void tst_Install::stale_temp_files_removed_held_ones_kept()
