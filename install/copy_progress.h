@@ -27,8 +27,7 @@ struct CopyProgress {
 // most every REPORT_INTERVAL_MS, so that a copy of many small files does not
 // flood the window with updates. Every call may come from any copy thread;
 // snapshots are passed on only from the thread that made the meter, so that
-// the copy's own threads never call into Qt (Wine leaves a process whose
-// standard-library threads sent Qt signals hanging at its exit).
+// the copy's own threads never call into Qt.
 class ProgressMeter {
 public:
     static constexpr qint64 REPORT_INTERVAL_MS = 100;
