@@ -1,6 +1,7 @@
 #include "display_language.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -66,17 +67,12 @@ void use_language(const QString &language)
     }
 }
 
-QLocale ui_locale()
-{
-    return speaking().locale;
-}
-
 // Qt 6.4 joins a number's leading group to the next where a language
 // groups only numbers of five digits or more (Spanish: "1234.567"): past
 // four digits, every group of three is separated here.
 QString count_text(qint64 count)
 {
-    const QLocale locale = ui_locale();
+    const QLocale &locale = speaking().locale;
     if (count > -10000 && count < 10000)
         return locale.toString(count);
     QLocale ungrouped = locale;

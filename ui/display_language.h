@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +18,6 @@ QString chosen_language(const QStringList &ui_languages);
 // Qt's own (standard buttons, file dialogs) and the digit groups of counts.
 // English removes every translation.
 void use_language(const QString &language);
-
-// The locale of the language in use.
-QLocale ui_locale();
 
 // A count of files, in the digit groups of the language in use.
 QString count_text(qint64 count);
