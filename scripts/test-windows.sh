@@ -16,7 +16,6 @@ export WINEPREFIX WINEDEBUG=-all PATH=$PATH:/usr/lib/wine
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wine64 wineboot -i >/dev/null 2>&1
 
-# one at a time: Wine 8 now and then hangs in a test process's exit after
-# its last test has passed, more often with two at once; each test runs
-# through scripts/windows/wine-test.sh, which ends such a process
-ctest --preset windows-mingw -j1
+# each test runs through scripts/windows/wine-test.sh, which fails a test
+# process that hangs in its exit
+ctest --preset windows-mingw -j"$(nproc)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs one Windows test executable under Wine for ctest. Wine 8 now and then
-# leaves a process hanging in its exit after the last test has passed; such
-# a process is ended 30 seconds after Qt Test's closing line and judged by
-# the totals it printed.
+# Runs one Windows test executable under Wine for ctest. A test process that
+# has not exited 30 seconds after Qt Test's closing line hangs in its exit
+# (a thread left behind, a lock a dead thread held): it is ended, and the
+# test fails however its test functions went.
 set -u
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -17,9 +17,8 @@ while kill -0 "$pid" 2>/dev/null; do
         kill -9 "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         cat "$log"
-        echo "(ended by scripts/windows/wine-test.sh: the process did not exit after its last test)"
-        grep -Eq '^Totals: [0-9]+ passed, 0 failed' "$log"
-        exit
+        echo "FAIL: $1 hung in its exit: still running 30 s after its last test, so it was ended"
+        exit 1
     fi
     sleep 1
 done
