@@ -4,10 +4,9 @@
 // cancels the copy as the window's Cancel does: the library is left as it
 // was, and the exit status is 1.
 
-#include "install_from_zip.h"
+#include "install.h"
 #include "interrupt.h"
 #include "local_time_zone.h"
-#include "qvn_error.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,7 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <exception>
+#include <variant>
 
 int main(int argc, char *argv[])
 {
@@ -34,20 +33,16 @@ int main(int argc, char *argv[])
     qvn::InstallOptions options;
     options.cancel = &cancel;
     options.flush_time = &flushed;
+    const qvn::InstallOutcome outcome = qvn::run_install({args.at(1), args.at(2), {}, {}}, options);
     int status = 0;
-    try {
-        qvn::install_from_zip(args.at(1), args.at(2), options);
-        if (flush_time)
-            std::fprintf(stderr, "flush: %.1f ms\n", std::chrono::duration<double, std::milli>(flushed).count());
-    } catch (const qvn::QvnError &failure) {
+    if (const auto *failure = std::get_if<qvn::Failure>(&outcome)) {
         std::fprintf(stderr, "%s\n",
-                     failure.kind() == qvn::FailureKind::Cancelled
+                     failure->kind == qvn::FailureKind::Cancelled
                          ? "Install cancelled: the library was not changed."
-                         : qPrintable(failure.description()));
+                         : qPrintable(failure->technical));
         status = 1;
-    } catch (const std::exception &failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        status = 1;
+    } else if (flush_time) {
+        std::fprintf(stderr, "flush: %.1f ms\n", std::chrono::duration<double, std::milli>(flushed).count());
     }
     ended = true;
     return status;

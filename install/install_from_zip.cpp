@@ -332,6 +332,7 @@ QvnError nothing_to_install(const ZipArchive &archive, const QList<LeftOutMember
 // library, and copies.
 InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int threads, const InstallOptions &options)
 {
+    held.use_hooks(options.hooks);
     Journal journal(held, options.cancel);
     const bool undone_first = journal.recover();
     const InstallPlan plan = plan_install(archive, held.path());

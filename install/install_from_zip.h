@@ -1,36 +1,18 @@
 #pragma once
 
-#include "copy_progress.h"
 #include "held_library.h"
+#include "install.h"
 #include "install_report.h"
 #include "zip_archive.h"
 
 #include <QString>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 
 namespace qvn {
 
-// What the caller gives an install beside the archive and the library.
-struct InstallOptions {
-    // how far the copy is, about ten times a second and once at the end,
-    // from the thread that runs the install
-    ProgressMeter::Report report;
-    // set from any thread to stop the install; honoured until the library
-    // starts to change, after which the install runs to its end
-    const std::atomic<bool> *cancel = nullptr;
-    // when set, receives the time spent making the staged files durable
-    std::chrono::nanoseconds *flush_time = nullptr;
-};
-
-// Copies every file of the archive below its root prefix into target_library,
-// replacing files of the same name, as plan_install plans it; members whose
-// names cannot be installed are left out and listed in the report with
-// their reasons. Throws QvnError on the first failure, and when
-// no file of the archive can be installed (then nothing is written). A
-// cancel ends it with FailureKind::Cancelled.
+// The copy run_install makes, as plan_install plans it, throwing QvnError
+// with the failure run_install would return.
 InstallReport install_from_zip(const QString &zip_path, const QString &target_library,
                                const InstallOptions &options = {});
 

@@ -5,7 +5,6 @@
 // exists, then goes on.
 
 #include "install_from_zip.h"
-#include "write_seams.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -37,12 +36,13 @@ int main(int argc, char *argv[])
         for (;;)
             QThread::sleep(60);
     };
+    qvn::InstallOptions options;
     if (args.at(3) == QStringLiteral("staged"))
-        qvn::write_seams().member_staged = stop_at_wanted;
+        options.hooks.member_staged = stop_at_wanted;
     else
-        qvn::write_seams().before_rename = stop_at_wanted;
+        options.hooks.before_rename = stop_at_wanted;
     try {
-        qvn::install_from_zip(args.at(1), args.at(2));
+        qvn::install_from_zip(args.at(1), args.at(2), options);
     } catch (...) {
         return 1;
     }

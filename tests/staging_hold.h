@@ -1,37 +1,54 @@
 #pragma once
 
-#include "write_seams.h"
+#include "install_hooks.h"
+#include "install_job.h"
+#include "install_run.h"
 
 #include <QSemaphore>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 // a copy is waited for this long at most: it only bounds a hang
 inline constexpr int HOLD_TIMEOUT_MS = 30000;
 
-// Holds each copy thread once its member is staged, until released, so that
-// the window is seen in the middle of a copy; counts the members staged.
-// Holds the copy each time a member is staged, or, with `in_commit`, right
-// before each staged file is put in place.
+// Install jobs as the window makes them, except that a copy in this process
+// carries `hooks` as they stand when its job is made. `hooks` outlives the
+// window.
+inline qvn::MakeInstallJob hooked_install_jobs(const qvn::InstallHooks &hooks)
+{
+    return [&hooks](QString zip_path, qvn::InstallTarget target, bool with_rights, quintptr owner_window,
+                    QObject *parent) -> qvn::InstallJob * {
+        if (with_rights)
+            return qvn::make_install_job(std::move(zip_path), std::move(target), true, owner_window, parent);
+        return new qvn::InstallRun(std::move(zip_path), std::move(target), parent, hooks);
+    };
+}
 
+// For as long as it lasts, holds each copy made with `hooks` once a member
+// is staged, or, with `in_commit`, right before each staged file is put in
+// place, until released, so that the window is seen in the middle of a
+// copy; counts the members staged.
 class StagingHold {
 public:
-    explicit StagingHold(bool in_commit = false)
+    explicit StagingHold(qvn::InstallHooks &hooks, bool in_commit = false)
+        : m_hook(in_commit ? hooks.before_rename : hooks.member_staged)
     {
-        auto hold = [state = m_state](const QString &) {
+        m_hook = [state = m_state](const QString &) {
             ++state->staged;
             state->reached.release();
             state->go_on.acquire();
         };
-        if (in_commit)
-            qvn::write_seams().before_rename = hold;
-        else
-            qvn::write_seams().member_staged = hold;
     }
     // a test that fails half way must not leave the copy held
-    ~StagingHold() { release(); }
+    ~StagingHold()
+    {
+        release();
+        m_hook = nullptr;
+    }
 
     bool reached() { return m_state->reached.tryAcquire(1, HOLD_TIMEOUT_MS); }
     void release() { m_state->go_on.release(1 << 24); }
@@ -43,7 +60,7 @@ private:
         QSemaphore go_on;
         std::atomic<int> staged = 0;
     };
+    std::function<void(const QString &)> &m_hook;
     // the copy's threads may still call in once the hold has gone
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
-

@@ -5,7 +5,6 @@
 #include "qvn_error.h"
 #include "reserved_names.h"
 #include "write_probe.h"
-#include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QCoreApplication>
@@ -143,6 +142,8 @@ private:
 
     std::optional<QTemporaryDir> m_root;
     QString m_library;
+    // the hooks every install of the test carries
+    InstallHooks m_hooks;
 };
 
 void tst_AllOrNothing::init()
@@ -155,7 +156,7 @@ void tst_AllOrNothing::init()
 
 void tst_AllOrNothing::cleanup()
 {
-    write_seams() = {};
+    m_hooks = {};
     m_root.reset();
 }
 
@@ -168,7 +169,9 @@ QString tst_AllOrNothing::write_archive(const QString &name, const Tree &tree)
 
 InstallReport tst_AllOrNothing::install(const QString &zip, const InstallOptions &options)
 {
-    return install_from_zip(zip, m_library, options);
+    InstallOptions hooked = options;
+    hooked.hooks = m_hooks;
+    return install_from_zip(zip, m_library, hooked);
 }
 
 QProcess *tst_AllOrNothing::start_child(const QString &zip, const QString &moment, int member, const QString &go)
@@ -212,12 +215,12 @@ void tst_AllOrNothing::failure_leaves_the_library_as_it_was()
     if (where == QStringLiteral("data")) {
         flip_byte(zip, member_data_offset(zip, member) + 1);
     } else if (where == QStringLiteral("disk")) {
-        write_seams().write_error = [victim](const QString &destination) {
+        m_hooks.write_error = [victim](const QString &destination) {
             return destination == victim ? std::make_error_code(std::errc::no_space_on_device) : std::error_code();
         };
     } else {
         // the unchanged member is not put in place: the others are counted
-        write_seams().before_rename = [member, reached = std::make_shared<std::atomic<int>>(0)](const QString &d) {
+        m_hooks.before_rename = [member, reached = std::make_shared<std::atomic<int>>(0)](const QString &d) {
             if (reached->fetch_add(1) == member)
                 throw QvnError(FailureKind::InUse, d, d + QStringLiteral(": held by another program"));
         };
@@ -229,7 +232,7 @@ void tst_AllOrNothing::failure_leaves_the_library_as_it_was()
     QCOMPARE(failure->kind, kind);
     QCOMPARE(read_tree(m_library), OLD);
     // nothing is left for the next install to undo
-    write_seams() = {};
+    m_hooks = {};
     const InstallReport report = install(write_archive(QStringLiteral("again.zip"), NEW));
     QVERIFY(!report.undone_first);
     QCOMPARE(read_tree(m_library), merged(OLD, NEW));
@@ -253,9 +256,9 @@ void tst_AllOrNothing::cancel()
     std::atomic<bool> cancelled = false;
     const auto cancel_now = [&cancelled](const QString &) { cancelled = true; };
     if (moment == QStringLiteral("staged"))
-        write_seams().member_staged = cancel_now;
+        m_hooks.member_staged = cancel_now;
     else
-        write_seams().before_rename = cancel_now;
+        m_hooks.before_rename = cancel_now;
     InstallOptions options;
     options.cancel = &cancelled;
 
@@ -590,13 +593,13 @@ void tst_AllOrNothing::library_changed_before_the_commit_is_left_as_it_stood()
     // zz/e.stl is put in place last: a failure there undoes all the others
     const QString last = m_library + QStringLiteral("/zz/e.stl");
     if (moment == QStringLiteral("staged")) {
-        write_seams().member_staged = change_once;
-        write_seams().before_rename = [last](const QString &destination) {
+        m_hooks.member_staged = change_once;
+        m_hooks.before_rename = [last](const QString &destination) {
             if (destination == last)
                 throw QvnError(FailureKind::InUse, destination, destination + QStringLiteral(": held"));
         };
     } else {
-        write_seams().before_rename = [change_once, last](const QString &destination) {
+        m_hooks.before_rename = [change_once, last](const QString &destination) {
             change_once(destination);
             if (destination == last)
                 throw QvnError(FailureKind::InUse, destination, destination + QStringLiteral(": held"));

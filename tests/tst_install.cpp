@@ -12,7 +12,6 @@
 #include "temp_file.h"
 #include "temp_names.h"
 #include "write_order.h"
-#include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QDir>
@@ -152,10 +151,10 @@ class tst_Install : public QObject {
 
     // An install that is expected to fail; its description, or empty after
     // an unexpected success.
-    QString install_failure()
+    QString install_failure(const InstallOptions &options = {})
     {
         try {
-            install_from_zip(m_zip, m_library);
+            install_from_zip(m_zip, m_library, options);
         } catch (const QvnError &failure) {
             return failure.description();
         }
@@ -1063,10 +1062,10 @@ void tst_Install::full_disk_keeps_the_old_file()
     big.method = ZIP_CM_STORE;
     write_zip(m_zip, {big});
 
+    InstallOptions options;
     if (!believe_the_system)
-        write_seams().free_space = [] { return std::optional<std::uint64_t>(1ULL << 40); };
-    const QString description = install_failure();
-    write_seams() = {};
+        options.hooks.free_space = [] { return std::optional<std::uint64_t>(1ULL << 40); };
+    const QString description = install_failure(options);
     QVERIFY2(description.contains(reason), qPrintable(description));
     QVERIFY2(description.contains(QDir::toNativeSeparators(
                  believe_the_system ? m_library : m_library + QStringLiteral("/implant/a.stl"))),
@@ -1162,21 +1161,21 @@ void tst_Install::worker_on_thread_reports_finished_once()
     worker->moveToThread(&thread);
     connect(&thread, &QThread::started, worker, &InstallWorker::run);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    QSignalSpy finished(worker, &InstallWorker::finished);
-    QSignalSpy error(worker, &InstallWorker::error);
+    QSignalSpy ended(worker, &InstallWorker::ended);
 
     thread.start();
-    QVERIFY(finished.wait(WORKER_TIMEOUT_MS));
+    QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
     thread.quit();
     QVERIFY(thread.wait());
 
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(error.count(), 0);
+    QCOMPARE(ended.count(), 1);
     QCOMPARE(read_tree(m_library), (Tree{{"implant/a.stl", "x"}, {"teeth/b.stl", "x"}, {"teeth/c.stl", "old"}}));
-    const auto report = finished.at(0).at(0).value<InstallReport>();
-    QCOMPARE(report.written, 1);
-    QCOMPARE(report.replaced, 1);
-    QCOMPARE(report.left_out, (QList<LeftOutMember>{{"Lib/../x.stl", LeftOutReason::LeadsOutside}}));
+    const auto outcome = ended.at(0).at(0).value<InstallOutcome>();
+    const auto *report = std::get_if<InstallReport>(&outcome);
+    QVERIFY(report);
+    QCOMPARE(report->written, 1);
+    QCOMPARE(report->replaced, 1);
+    QCOMPARE(report->left_out, (QList<LeftOutMember>{{"Lib/../x.stl", LeftOutReason::LeadsOutside}}));
 }
 
 void tst_Install::worker_on_thread_reports_error_once()
@@ -1187,20 +1186,20 @@ void tst_Install::worker_on_thread_reports_error_once()
     worker->moveToThread(&thread);
     connect(&thread, &QThread::started, worker, &InstallWorker::run);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    QSignalSpy finished(worker, &InstallWorker::finished);
-    QSignalSpy error(worker, &InstallWorker::error);
+    QSignalSpy ended(worker, &InstallWorker::ended);
 
     thread.start();
-    QVERIFY(error.wait(WORKER_TIMEOUT_MS));
+    QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
     thread.quit();
     QVERIFY(thread.wait());
 
-    QCOMPARE(error.count(), 1);
-    QCOMPARE(finished.count(), 0);
-    const auto failure = error.at(0).at(0).value<Failure>();
-    QCOMPARE(failure.kind, FailureKind::Damaged);
-    QVERIFY2(failure.technical.contains(QStringLiteral("Not a zip archive")) && failure.subject.endsWith("in.zip"),
-             qPrintable(failure.technical));
+    QCOMPARE(ended.count(), 1);
+    const auto outcome = ended.at(0).at(0).value<InstallOutcome>();
+    const auto *failure = std::get_if<Failure>(&outcome);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, FailureKind::Damaged);
+    QVERIFY2(failure->technical.contains(QStringLiteral("Not a zip archive")) && failure->subject.endsWith("in.zip"),
+             qPrintable(failure->technical));
     QCOMPARE(read_tree(m_library), Tree{});
 }
 

@@ -1,7 +1,6 @@
 #include "install_run.h"
 #include "install_target.h"
 #include "qvn_error.h"
-#include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QDir>
@@ -56,7 +55,6 @@ class tst_InstallRun : public QObject {
 
 private slots:
     void init();
-    void cleanup();
 
     void ends_once_with_the_report();
     void ends_once_with_the_failure_data();
@@ -84,11 +82,6 @@ void tst_InstallRun::init()
     m_library = m_root->filePath(QStringLiteral("lab/DentalCADApp/library"));
     QVERIFY(QDir().mkpath(m_library));
     m_zip = m_root->filePath(QStringLiteral("in.zip"));
-}
-
-void tst_InstallRun::cleanup()
-{
-    write_seams() = {};
 }
 
 // Starts a run on m_zip and waits for its outcome, then for anything queued
@@ -203,12 +196,14 @@ void tst_InstallRun::cancelled_while_staging_ends_cancelled()
     QSemaphore staged;
     QSemaphore go_on;
     std::atomic<int> staged_count = 0;
-    write_seams().member_staged = [&](const QString &) {
+    InstallHooks hooks;
+    hooks.member_staged = [&](const QString &) {
         ++staged_count;
         staged.release();
         go_on.acquire();
     };
-    InstallRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library));
+    InstallRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library), nullptr,
+                   hooks);
     QSignalSpy spy(&run, &InstallRun::ended);
     run.start();
     QVERIFY(staged.tryAcquire(1, OUTCOME_TIMEOUT_MS));

@@ -190,6 +190,8 @@ private:
     QString write_archive() const;
 
     QTemporaryDir work;
+    // the hooks of the window's copies
+    InstallHooks hooks;
 };
 
 void tst_Languages::initTestCase()
@@ -201,7 +203,7 @@ void tst_Languages::initTestCase()
 void tst_Languages::cleanup()
 {
     use_language(QStringLiteral("en"));
-    write_seams() = {};
+    hooks = {};
 }
 
 InstallTarget tst_Languages::library(const QString &root_name) const
@@ -278,7 +280,8 @@ void tst_Languages::every_text_of_the_window_goes_through_the_translations()
     QCoreApplication::installTranslator(&marking);
     const InstallTarget lab = library(QStringLiteral("lab"));
     const QString archive = write_archive();
-    MainWindow window(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    MainWindow window(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; },
+                      hooked_install_jobs(hooks));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QStringList data = {lab.label(), QDir::toNativeSeparators(lab.library_path()),
@@ -302,14 +305,14 @@ void tst_Languages::every_text_of_the_window_goes_through_the_translations()
     }
     {
         // in English the description, in any other language the kind
-        write_seams().free_space = [] { return std::optional<std::uint64_t>(0); };
+        hooks.free_space = [] { return std::optional<std::uint64_t>(0); };
         const MessageBoxAnswer failure(read_box);
         part<QPushButton>(window, "btn_install")->click();
         QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(window, "btn_install")->isEnabled(), OUTCOME_TIMEOUT_MS);
-        write_seams() = {};
+        hooks.free_space = nullptr;
     }
     {
-        StagingHold hold;
+        StagingHold hold(hooks);
         part<QPushButton>(window, "btn_install")->click();
         QVERIFY(hold.reached());
         QCOMPARE(untranslated(window, data), QStringList());
@@ -410,7 +413,8 @@ void tst_Languages::the_window_speaks_each_language()
     QVERIFY(window_text("&INSTALL") != QLatin1String("&INSTALL"));
     const InstallTarget lab = library(QStringLiteral("lab-") + language);
     const QString archive = write_archive();
-    MainWindow window(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    MainWindow window(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; },
+                      hooked_install_jobs(hooks));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(LAPTOP_SCREEN.contains(window.frameGeometry()), qPrintable(QDebug::toString(window.frameGeometry())));
@@ -456,7 +460,7 @@ void tst_Languages::the_window_speaks_each_language()
 
     QString details_button;
     {
-        write_seams().free_space = [] { return std::optional<std::uint64_t>(0); };
+        hooks.free_space = [] { return std::optional<std::uint64_t>(0); };
         const MessageBoxAnswer failure([&](QMessageBox *box) {
             for (QAbstractButton *button : box->buttons()) {
                 if (box->buttonRole(button) == QMessageBox::ActionRole)
@@ -465,13 +469,13 @@ void tst_Languages::the_window_speaks_each_language()
         });
         part<QPushButton>(window, "btn_install")->click();
         QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(window, "btn_install")->isEnabled(), OUTCOME_TIMEOUT_MS);
-        write_seams() = {};
+        hooks.free_space = nullptr;
     }
     // Qt's own words for its button, from the translations of Qt
     QCOMPARE(details_button, QCoreApplication::translate("QMessageBox", "Show Details..."));
     QVERIFY(details_button != QLatin1String("Show Details..."));
 
-    StagingHold hold;
+    StagingHold hold(hooks);
     part<QPushButton>(window, "btn_install")->click();
     QVERIFY(hold.reached());
     QString question_title;

@@ -9,7 +9,6 @@
 #include "preview_run.h"
 #include "recorder_prompter.h"
 #include "staging_hold.h"
-#include "write_seams.h"
 #include "zip_fixture.h"
 
 #include <QAbstractEventDispatcher>
@@ -278,6 +277,8 @@ private:
     std::unique_ptr<QTemporaryDir> work;
     QList<InstallTarget> detected;
     std::shared_ptr<RecorderPrompter> prompter;
+    // the hooks of the window's copies; stays behind the windows
+    InstallHooks hooks;
     std::unique_ptr<MainWindow> window;
     // why the link to a detected installation could not be made, if it could not
     QString m_no_link;
@@ -320,13 +321,13 @@ void tst_MainWindow::cleanup()
 {
     window.reset();
     work.reset();
-    write_seams() = {};
+    hooks = {};
 }
 
 void tst_MainWindow::open_window(const QList<InstallTarget> &found)
 {
     detected = found;
-    window = std::make_unique<MainWindow>(QIcon(), prompter, [this] { return detected; });
+    window = std::make_unique<MainWindow>(QIcon(), prompter, [this] { return detected; }, hooked_install_jobs(hooks));
 }
 
 // Dropped, as a user would. The drop zone loads it from the event loop;
@@ -883,7 +884,7 @@ void tst_MainWindow::cancel_stops_the_copy()
     };
     const QStringList before = library_files();
     const bool late = how == QStringLiteral("late");
-    StagingHold hold(late);
+    StagingHold hold(hooks, late);
     QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
     QVERIFY(hold.reached());
     QPushButton *cancel = button(*window, "btn_cancel");
@@ -928,7 +929,7 @@ void tst_MainWindow::finishing_cannot_be_cancelled()
     open_window({writable_library("lab")});
     load(fixture("large.zip"));
     show_active();
-    StagingHold hold;
+    StagingHold hold(hooks);
     QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
     QVERIFY(hold.reached());
 
@@ -981,7 +982,7 @@ void tst_MainWindow::close_during_a_copy_asks()
     load(fixture("large.zip"));
     for (const QString &answer : answers)
         prompter->answers.append(answer);
-    StagingHold hold;
+    StagingHold hold(hooks);
     QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
     QVERIFY(hold.reached());
     if (finishing)
@@ -1013,11 +1014,12 @@ void tst_MainWindow::close_during_a_copy_asks()
 void tst_MainWindow::close_question_is_a_real_question_box()
 {
     const InstallTarget lab = writable_library("lab");
-    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; },
+                    hooked_install_jobs(hooks));
     real.show();
     drop_urls(drop_zone(real), {QUrl::fromLocalFile(fixture("large.zip"))});
     QCoreApplication::processEvents();
-    StagingHold hold;
+    StagingHold hold(hooks);
     QTest::mouseClick(button(real, "btn_install"), Qt::LeftButton);
     QVERIFY(hold.reached());
 
@@ -1059,11 +1061,12 @@ void tst_MainWindow::close_question_is_a_real_question_box()
 void tst_MainWindow::close_question_closes_when_the_copy_ends()
 {
     const InstallTarget lab = writable_library("lab");
-    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; },
+                    hooked_install_jobs(hooks));
     real.show();
     drop_urls(drop_zone(real), {QUrl::fromLocalFile(fixture("large.zip"))});
     QCoreApplication::processEvents();
-    StagingHold hold;
+    StagingHold hold(hooks);
     QTest::mouseClick(button(real, "btn_install"), Qt::LeftButton);
     QVERIFY(hold.reached());
 
@@ -1204,7 +1207,8 @@ void tst_MainWindow::close_while_the_outcome_shows()
 void tst_MainWindow::close_while_a_real_outcome_box_shows()
 {
     const InstallTarget lab = writable_library("lab");
-    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; });
+    MainWindow real(QIcon(), std::make_shared<QtPrompter>(), [lab] { return QList<InstallTarget>{lab}; },
+                    hooked_install_jobs(hooks));
     real.show();
     drop_urls(drop_zone(real), {QUrl::fromLocalFile(fixture("implant.zip"))});
     QCoreApplication::processEvents();
@@ -1599,7 +1603,7 @@ void tst_MainWindow::second_click_on_install_cannot_cancel()
     QPushButton *install = button(*window, "btn_install");
     QPushButton *cancel = button(*window, "btn_cancel");
     const QRect install_before = install->geometry();
-    StagingHold hold;
+    StagingHold hold(hooks);
 
     // the right third of INSTALL, where Cancel would once appear
     const QPoint spot(install->width() * 5 / 6, install->height() / 2);
@@ -1629,7 +1633,7 @@ void tst_MainWindow::status_line_keeps_its_place_from_the_start()
     QVERIFY(window->statusBar()->isVisible());
     const QRect tabs_before = tabs(*window)->geometry();
     const QRect install_before = button(*window, "btn_install")->geometry();
-    StagingHold hold;
+    StagingHold hold(hooks);
 
     QTest::mouseClick(button(*window, "btn_install"), Qt::LeftButton);
     QVERIFY(hold.reached());

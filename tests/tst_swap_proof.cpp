@@ -3,7 +3,6 @@
 #include "install_from_zip.h"
 #include "qvn_error.h"
 #include "temp_names.h"
-#include "write_seams.h"
 #include "zip_archive.h"
 #include "zip_fixture.h"
 
@@ -65,6 +64,8 @@ class tst_SwapProof : public QObject {
     QString m_library;
     QString m_outside;
     QString m_zip;
+    // the hooks of the next install
+    InstallHooks m_hooks;
 
     // The install's failure, empty on success. One copy thread, so that a
     // swap falls between members in stored order.
@@ -72,7 +73,9 @@ class tst_SwapProof : public QObject {
     {
         try {
             const ZipArchive archive(m_zip);
-            install_from_archive(archive, m_library, 1);
+            InstallOptions options;
+            options.hooks = m_hooks;
+            install_from_archive(archive, m_library, 1, options);
         } catch (const QvnError &failure) {
             return failure.failure();
         }
@@ -116,7 +119,7 @@ void tst_SwapProof::init()
 
 void tst_SwapProof::cleanup()
 {
-    write_seams() = {};
+    m_hooks = {};
 }
 
 void tst_SwapProof::folder_swapped_during_copy_data()
@@ -176,7 +179,7 @@ void tst_SwapProof::folder_swapped_during_copy()
                                                                   : m_library + u'/' + link_to;
     bool swapped_once = false;
     bool system_refused = false;
-    write_seams().before_rename = [&](const QString &) {
+    m_hooks.before_rename = [&](const QString &) {
         if (swapped_once)
             return;
         swapped_once = true;
@@ -291,7 +294,7 @@ void tst_SwapProof::temp_file_found_elsewhere()
     write_file(m_library + QStringLiteral("/implant/a.stl"), "old");
     write_zip(m_zip, files({"implant/a.stl"}));
     int asked = 0;
-    write_seams().final_path = [&](const QString &told) {
+    m_hooks.final_path = [&](const QString &told) {
         ++asked;
         if (from_answer == 0 || asked < from_answer)
             return told;

@@ -63,8 +63,9 @@ QPushButton *button(const char *name, const QString &text)
 
 } // namespace
 
-MainWindow::MainWindow(const QIcon &app_icon, std::shared_ptr<Prompter> prompter, DetectTargets detect)
-    : m_prompter(std::move(prompter)), m_detect(std::move(detect))
+MainWindow::MainWindow(const QIcon &app_icon, std::shared_ptr<Prompter> prompter, DetectTargets detect,
+                       MakeInstallJob make_job)
+    : m_prompter(std::move(prompter)), m_detect(std::move(detect)), m_make_job(std::move(make_job))
 {
     setWindowTitle(APP_NAME);
     if (!app_icon.isNull())

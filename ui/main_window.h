@@ -63,7 +63,8 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(const QIcon &app_icon = QIcon(),
                         std::shared_ptr<Prompter> prompter = std::make_shared<QtPrompter>(),
-                        DetectTargets detect = detect_all_targets);
+                        DetectTargets detect = detect_all_targets,
+                        MakeInstallJob make_job = make_install_job);
     ~MainWindow() override;
 
 protected:
@@ -125,6 +126,7 @@ private:
 
     std::shared_ptr<Prompter> m_prompter;
     DetectTargets m_detect;
+    MakeInstallJob m_make_job;
 
     std::optional<QString> zip_path;
     std::optional<InstallTarget> selected_target;

@@ -1,20 +1,15 @@
 #pragma once
 
 #include "copy_progress.h"
-#include "install_report.h"
+#include "install.h"
 #include "install_target.h"
-#include "qvn_error.h"
 
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 
-#include <variant>
+#include <functional>
 
 namespace qvn {
-
-// How an install ended: the report of a copy that succeeded, or its failure.
-using InstallOutcome = std::variant<InstallReport, Failure>;
 
 // One install as the window sees it, whichever process copies: progress,
 // then exactly one `ended`. Destroying a job while its copy runs waits for
@@ -40,6 +35,9 @@ signals:
 InstallJob *make_install_job(QString zip_path, InstallTarget target, bool with_rights, quintptr owner_window,
                              QObject *parent);
 
-} // namespace qvn
+// How the window makes its install jobs: make_install_job, or in tests one
+// whose copy carries test hooks.
+using MakeInstallJob = std::function<InstallJob *(QString zip_path, InstallTarget target, bool with_rights,
+                                                  quintptr owner_window, QObject *parent)>;
 
-Q_DECLARE_METATYPE(qvn::InstallOutcome)
+} // namespace qvn

@@ -8,16 +8,15 @@
 
 namespace qvn {
 
-InstallRun::InstallRun(QString zip_path, InstallTarget target, QObject *parent)
+InstallRun::InstallRun(QString zip_path, InstallTarget target, QObject *parent, InstallHooks hooks)
     : InstallJob(parent),
       m_thread(new QThread(this)),
-      m_worker(std::make_unique<InstallWorker>(std::move(zip_path), std::move(target), &m_cancel))
+      m_worker(std::make_unique<InstallWorker>(std::move(zip_path), std::move(target), &m_cancel, std::move(hooks)))
 {
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::started, m_worker.get(), &InstallWorker::run);
     // the worker's signals cross to this object's thread, queued
-    connect(m_worker.get(), &InstallWorker::finished, this, [this](const InstallReport &report) { end(report); });
-    connect(m_worker.get(), &InstallWorker::error, this, [this](const Failure &failure) { end(failure); });
+    connect(m_worker.get(), &InstallWorker::ended, this, &InstallRun::end);
     connect(m_worker.get(), &InstallWorker::progress, this, &InstallRun::progress);
 }
 

@@ -22,7 +22,7 @@ class InstallWorker;
 class InstallRun : public InstallJob {
     Q_OBJECT
 public:
-    InstallRun(QString zip_path, InstallTarget target, QObject *parent = nullptr);
+    InstallRun(QString zip_path, InstallTarget target, QObject *parent = nullptr, InstallHooks hooks = {});
     ~InstallRun() override;
 
     void start() override;

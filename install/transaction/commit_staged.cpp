@@ -1,11 +1,11 @@
 #include "commit_staged.h"
 
 #include "confirm_in_place.h"
+#include "install_hooks.h"
 #include "journal.h"
 #include "qvn_error.h"
 #include "system_failure.h"
 #include "write_failure.h"
-#include "write_seams.h"
 
 #include <QDir>
 
@@ -58,8 +58,8 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
         const JournalEntry &entry = entries.at(index);
         const PlannedMember member = plan.member(archive, entry.position);
         const auto [relative_folder, name] = split_folder(member.relative);
-        if (write_seams().before_rename)
-            write_seams().before_rename(member.destination);
+        if (library.hooks().before_rename)
+            library.hooks().before_rename(member.destination);
         if (!held || relative_folder != held_relative) {
             if (held)
                 confirm_in_place(*held, library, held_relative, last_member);

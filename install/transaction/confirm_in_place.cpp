@@ -3,8 +3,8 @@
 #include "file_entry.h"
 #include "final_path.h"
 #include "held_library.h"
+#include "install_hooks.h"
 #include "qvn_error.h"
-#include "write_seams.h"
 
 #include <QDir>
 
@@ -14,8 +14,8 @@ void confirm_in_place(const HeldFolder &folder, const HeldLibrary &library, cons
                       const QString &member)
 {
     QString told = final_path_of_handle(folder.native());
-    if (write_seams().final_path)
-        told = write_seams().final_path(told);
+    if (library.hooks().final_path)
+        told = library.hooks().final_path(told);
     const QString expected
         = relative_folder.isEmpty() ? library.final_path() : library.final_path() + u'/' + relative_folder;
     if (!told.isEmpty() && told.compare(expected, file_name_case()) == 0)

@@ -51,6 +51,8 @@ QString parent_of(const QString &relative)
     return slash < 0 ? QString() : relative.left(slash);
 }
 
+const InstallHooks NO_HOOKS;
+
 QString name_of(const QString &relative)
 {
     return relative.mid(relative.lastIndexOf(u'/') + 1);
@@ -59,7 +61,7 @@ QString name_of(const QString &relative)
 } // namespace
 
 HeldLibrary::HeldLibrary(const QString &library)
-    : m_path(library), m_library(std::make_shared<HeldFolder>(open_or_make_library(library)))
+    : m_path(library), m_hooks(&NO_HOOKS), m_library(std::make_shared<HeldFolder>(open_or_make_library(library)))
 {
     m_final_path = final_path_of_handle(m_library->native());
     if (m_final_path.isEmpty())
@@ -69,7 +71,7 @@ HeldLibrary::HeldLibrary(const QString &library)
 }
 
 HeldLibrary::HeldLibrary(HeldFolder &&library, const QString &final_path)
-    : m_path(final_path), m_final_path(final_path), m_library(std::make_shared<HeldFolder>(std::move(library)))
+    : m_path(final_path), m_final_path(final_path), m_hooks(&NO_HOOKS), m_library(std::make_shared<HeldFolder>(std::move(library)))
 {
 }
 

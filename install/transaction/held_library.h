@@ -1,5 +1,6 @@
 #pragma once
 
+#include "install_hooks.h"
 #include "platform_files.h"
 
 #include <QHash>
@@ -31,6 +32,10 @@ public:
     const QString &path() const { return m_path; }
     // The library folder itself.
     const HeldFolder &root() const { return *m_library; }
+
+    // The hooks of the install that holds the library: they outlive it.
+    const InstallHooks &hooks() const { return *m_hooks; }
+    void use_hooks(const InstallHooks &hooks) { m_hooks = &hooks; }
 
     // The folder at `relative` ("" is the library), opened afresh, not
     // made; null when missing or when a link stands on the way.
@@ -65,6 +70,7 @@ private:
 
     QString m_path;
     QString m_final_path;
+    const InstallHooks *m_hooks;
     std::shared_ptr<const HeldFolder> m_library;
     std::mutex m_mutex;
     // under m_mutex; the library's own entry is never dropped, the others

@@ -1,9 +1,9 @@
 #include "preflight.h"
 
+#include "install_hooks.h"
 #include "qvn_error.h"
 #include "system_failure.h"
 #include "write_probe.h"
-#include "write_seams.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,8 +50,8 @@ void check_before_writing(const ZipArchive &archive, const InstallPlan &plan, co
         throw QvnError(failure_kind_of(error), folder,
                        QStringLiteral("Cannot create files in %1: %2").arg(folder, system_text(error)), error);
     std::optional<std::uint64_t> free = free_space(library.root());
-    if (write_seams().free_space)
-        free = write_seams().free_space();
+    if (library.hooks().free_space)
+        free = library.hooks().free_space();
     if (!free)
         return;
     const std::uint64_t needed = space_needed(archive, plan);

@@ -1,9 +1,9 @@
 #include "stage_member.h"
 
+#include "install_hooks.h"
 #include "qvn_error.h"
 #include "temp_file.h"
 #include "write_failure.h"
-#include "write_seams.h"
 
 #include <cerrno>
 #include <system_error>
@@ -25,8 +25,8 @@ bool stage_member(const PlannedMember &member, const QString &staged_name, Membe
         if (abandon())
             return false;
         const std::span<const char> piece = data.next();
-        if (write_seams().write_error) {
-            if (const std::error_code error = write_seams().write_error(member.destination))
+        if (library.hooks().write_error) {
+            if (const std::error_code error = library.hooks().write_error(member.destination))
                 fail_write(member.destination, error);
         }
         const auto n = static_cast<qint64>(piece.size());
@@ -45,8 +45,8 @@ bool stage_member(const PlannedMember &member, const QString &staged_name, Membe
             meter->add_bytes(static_cast<std::uint64_t>(n));
     }
     staged = temp.keep();
-    if (write_seams().member_staged)
-        write_seams().member_staged(member.destination);
+    if (library.hooks().member_staged)
+        library.hooks().member_staged(member.destination);
     return true;
 }
 

@@ -1,14 +1,14 @@
 #include "copy_only_mode.h"
 
-#include "install_from_zip.h"
 #include "elevated_library.h"
+#include "held_library.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QThread>
 
-#include <exception>
+#include <memory>
+#include <utility>
 
 namespace qvn {
 
@@ -79,20 +79,17 @@ bool is_channel_name(const QString &name)
 InstallOutcome copy_for_window(const ArchiveOpener &open_archive, const QString &library,
                                const ProgressMeter::Report &report, const std::atomic<bool> &cancel)
 {
-    try {
-        // the library is judged before anything is read
+    InstallRequest request;
+    request.open_archive = open_archive;
+    // the library is judged before anything is read
+    request.open_library = [&library] {
         ElevatedLibrary opened = open_elevated_library(QDir::fromNativeSeparators(library));
-        HeldLibrary held(std::move(opened.folder), opened.final_path);
-        const std::unique_ptr<ZipArchive> archive = open_archive();
-        InstallOptions options;
-        options.report = report;
-        options.cancel = &cancel;
-        return install_into_held_library(*archive, held, QThread::idealThreadCount(), options);
-    } catch (const QvnError &failure) {
-        return failure.failure();
-    } catch (const std::exception &failure) {
-        return Failure{FailureKind::Unexpected, {}, {}, {}, QString::fromLocal8Bit(failure.what())};
-    }
+        return std::make_unique<HeldLibrary>(std::move(opened.folder), opened.final_path);
+    };
+    InstallOptions options;
+    options.report = report;
+    options.cancel = &cancel;
+    return run_install(request, options);
 }
 
 } // namespace qvn

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "copy_progress.h"
-#include "install_run.h"
-#include "zip_archive.h"
+#include "install.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
-#include <functional>
-#include <memory>
 #include <optional>
 
 namespace qvn {
@@ -41,9 +38,6 @@ QString copy_only_parameters(const CopyOnlyRequest &request);
 // copy opens nothing else by it.
 QString new_channel_name();
 bool is_channel_name(const QString &name);
-
-// Opens the archive the window named; throws QvnError when it cannot.
-using ArchiveOpener = std::function<std::unique_ptr<ZipArchive>()>;
 
 // The copy the window asked for into `library`, which must pass
 // open_elevated_library, from the archive `open_archive` gives: the caller

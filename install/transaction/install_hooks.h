@@ -10,9 +10,9 @@
 namespace qvn {
 
 // Where tests step into the copy, to race it or to stand in for what the
-// system would tell. Set before an install starts and cleared after it;
-// both are empty outside tests.
-struct WriteSeams {
+// system would tell; they travel with the install's options and are all
+// empty outside tests.
+struct InstallHooks {
     // called with a member's destination once its content is written in
     // full beside it, before the library changes
     std::function<void(const QString &destination)> member_staged;
@@ -27,7 +27,5 @@ struct WriteSeams {
     // into, returns the one the copy goes by
     std::function<QString(const QString &told)> final_path;
 };
-
-WriteSeams &write_seams();
 
 } // namespace qvn
