@@ -18,14 +18,16 @@ inline constexpr int HOLD_TIMEOUT_MS = 30000;
 // Install jobs as the window makes them, except that a copy in this process
 // carries `hooks` as they stand when its job is made. `hooks` outlives the
 // window.
-inline qvn::MakeInstallJob hooked_install_jobs(const qvn::InstallHooks &hooks)
+inline qvn::InstallJobs hooked_install_jobs(const qvn::InstallHooks &hooks)
 {
-    return [&hooks](QString zip_path, qvn::InstallTarget target, bool with_rights, quintptr owner_window,
-                    QObject *parent) -> qvn::InstallJob * {
+    qvn::InstallJobs jobs;
+    jobs.make = [&hooks](QString zip_path, qvn::InstallTarget target, bool with_rights, quintptr owner_window,
+                         QObject *parent) -> qvn::InstallJob * {
         if (with_rights)
             return qvn::make_install_job(std::move(zip_path), std::move(target), true, owner_window, parent);
         return new qvn::InstallRun(std::move(zip_path), std::move(target), parent, hooks);
     };
+    return jobs;
 }
 
 // For as long as it lasts, holds each copy made with `hooks` once a member

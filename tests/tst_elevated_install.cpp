@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <optional>
 #include <variant>
 
@@ -94,7 +95,6 @@ class tst_ElevatedInstall : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void window_installs_through_the_elevated_copy();
     void declined_prompt_installs_nothing();
@@ -105,6 +105,7 @@ private slots:
     void copy_opens_the_archive_only_as_the_window_user();
 
 private:
+    InstallJobs elevated_jobs() const;
     std::unique_ptr<MainWindow> window_with_archive();
     void write_big_archive();
     QPushButton *install_button(const MainWindow &window) const;
@@ -115,6 +116,8 @@ private:
     QString m_zip;
     std::shared_ptr<RecorderPrompter> m_prompter;
     QString m_program;
+    // how the copy with the rights is started
+    ElevationHooks m_elevation;
     QList<quint32> m_started;
 };
 
@@ -131,7 +134,7 @@ void tst_ElevatedInstall::initTestCase()
     // real Windows would ask whoever runs the tests, so there the copy is
     // started with "open", which runs it the same way without the rights
     if (!under_wine())
-        elevation_seams().verb = QStringLiteral("open");
+        m_elevation.verb = QStringLiteral("open");
 }
 
 void tst_ElevatedInstall::init()
@@ -148,16 +151,24 @@ void tst_ElevatedInstall::init()
     write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl", "new a"), ZipMember::file("Lib/implant/b.stl", NEW_B)});
     m_prompter = std::make_shared<RecorderPrompter>();
     m_started.clear();
-    elevation_seams().program = m_program;
-    elevation_seams().needs_rights = [](const QString &) { return true; };
-    elevation_seams().started = [this](quint32 process_id) { m_started.append(process_id); };
+    m_elevation.program = m_program;
+    m_elevation.started = [this](quint32 process_id) { m_started.append(process_id); };
+    m_elevation.refuse_start = {};
 }
 
-void tst_ElevatedInstall::cleanup()
+// Every library needs the rights, and the copy with them is started as the
+// test case sets.
+InstallJobs tst_ElevatedInstall::elevated_jobs() const
 {
-    elevation_seams().needs_rights = nullptr;
-    elevation_seams().started = nullptr;
-    elevation_seams().refuse_start = {};
+    InstallJobs jobs;
+    jobs.needs_rights = [](const QString &) { return true; };
+    jobs.make = [this](QString zip_path, InstallTarget target, bool with_rights, quintptr owner_window,
+                       QObject *parent) -> InstallJob * {
+        if (!with_rights)
+            return make_install_job(std::move(zip_path), std::move(target), false, owner_window, parent);
+        return new ElevatedRun(std::move(zip_path), std::move(target), owner_window, parent, m_elevation);
+    };
+    return jobs;
 }
 
 // One member, which replaces the library's one file.
@@ -169,7 +180,8 @@ void tst_ElevatedInstall::write_big_archive()
 std::unique_ptr<MainWindow> tst_ElevatedInstall::window_with_archive()
 {
     const InstallTarget target(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library);
-    auto window = std::make_unique<MainWindow>(QIcon(), m_prompter, [target] { return QList<InstallTarget>{target}; });
+    auto window = std::make_unique<MainWindow>(
+        QIcon(), m_prompter, [target] { return QList<InstallTarget>{target}; }, elevated_jobs());
     window->show();
     m_prompter->answers = {m_zip};
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_browse_zip")), Qt::LeftButton);
@@ -233,7 +245,7 @@ void tst_ElevatedInstall::window_installs_through_the_elevated_copy()
 
 void tst_ElevatedInstall::declined_prompt_installs_nothing()
 {
-    elevation_seams().refuse_start = std::error_code(ERROR_CANCELLED, std::system_category());
+    m_elevation.refuse_start = std::error_code(ERROR_CANCELLED, std::system_category());
     const std::unique_ptr<MainWindow> window = window_with_archive();
 
     QTest::mouseClick(install_button(*window), Qt::LeftButton);
@@ -280,7 +292,8 @@ void tst_ElevatedInstall::killed_copy_ends_in_an_error_box()
 void tst_ElevatedInstall::cancel_leaves_the_library_as_it_was()
 {
     write_big_archive();
-    ElevatedRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library));
+    ElevatedRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library), 0, nullptr,
+                    m_elevation);
     QSignalSpy ended(&run, &ElevatedRun::ended);
     int reports = 0;
     connect(&run, &ElevatedRun::progress, this, [&] {
@@ -301,8 +314,9 @@ void tst_ElevatedInstall::cancel_leaves_the_library_as_it_was()
 
 void tst_ElevatedInstall::refuses_a_copy_that_sends_no_message()
 {
-    elevation_seams().program = QCoreApplication::applicationFilePath();
-    ElevatedRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library));
+    m_elevation.program = QCoreApplication::applicationFilePath();
+    ElevatedRun run(m_zip, InstallTarget(KIND_EXOCAD, m_root->filePath(QStringLiteral("lab")), m_library), 0, nullptr,
+                    m_elevation);
     QSignalSpy ended(&run, &ElevatedRun::ended);
 
     run.start();
@@ -328,10 +342,10 @@ void tst_ElevatedInstall::refuses_a_library_whose_real_folder_is_elsewhere()
     if (!why.isEmpty())
         QSKIP(qPrintable(why));
     const InstallTarget target(KIND_EXOCAD, m_root->filePath(QStringLiteral("x")), link);
-    MainWindow window(QIcon(), m_prompter, [target] { return QList<InstallTarget>{target}; });
+    MainWindow window(QIcon(), m_prompter, [target] { return QList<InstallTarget>{target}; }, elevated_jobs());
     QVERIFY(install_button(window)->icon().isNull());
 
-    ElevatedRun run(m_zip, target);
+    ElevatedRun run(m_zip, target, 0, nullptr, m_elevation);
     QSignalSpy ended(&run, &ElevatedRun::ended);
     run.start();
     QVERIFY(ended.wait(OUTCOME_TIMEOUT_MS));

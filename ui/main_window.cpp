@@ -64,8 +64,8 @@ QPushButton *button(const char *name, const QString &text)
 } // namespace
 
 MainWindow::MainWindow(const QIcon &app_icon, std::shared_ptr<Prompter> prompter, DetectTargets detect,
-                       MakeInstallJob make_job)
-    : m_prompter(std::move(prompter)), m_detect(std::move(detect)), m_make_job(std::move(make_job))
+                       InstallJobs jobs)
+    : m_prompter(std::move(prompter)), m_detect(std::move(detect)), m_jobs(std::move(jobs))
 {
     setWindowTitle(APP_NAME);
     if (!app_icon.isNull())

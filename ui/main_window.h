@@ -64,7 +64,7 @@ public:
     explicit MainWindow(const QIcon &app_icon = QIcon(),
                         std::shared_ptr<Prompter> prompter = std::make_shared<QtPrompter>(),
                         DetectTargets detect = detect_all_targets,
-                        MakeInstallJob make_job = make_install_job);
+                        InstallJobs jobs = {});
     ~MainWindow() override;
 
 protected:
@@ -126,7 +126,7 @@ private:
 
     std::shared_ptr<Prompter> m_prompter;
     DetectTargets m_detect;
-    MakeInstallJob m_make_job;
+    InstallJobs m_jobs;
 
     std::optional<QString> zip_path;
     std::optional<InstallTarget> selected_target;

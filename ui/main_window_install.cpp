@@ -57,7 +57,7 @@ void MainWindow::start_install()
     btn_cancel->setVisible(true);
     btn_cancel->setEnabled(true);
     // Windows' question about the rights belongs to this window
-    m_job = m_make_job(*zip_path, *selected_target, m_needs_rights, m_needs_rights ? winId() : 0, this);
+    m_job = m_jobs.make(*zip_path, *selected_target, m_needs_rights, m_needs_rights ? winId() : 0, this);
     connect(m_job, &InstallJob::progress, this, &MainWindow::on_install_progress);
     connect(m_job, &InstallJob::ended, this, &MainWindow::on_install_ended);
     m_job->start();

@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include "elevated_library.h"
-#include "elevation.h"
 #include "shield_icon.h"
 
 #include <QEvent>
@@ -12,7 +11,7 @@ namespace qvn {
 // Known before INSTALL is pressed: the shield says that Windows will ask.
 void MainWindow::refresh_rights()
 {
-    m_needs_rights = selected_target && library_needs_elevation(selected_target->library_path());
+    m_needs_rights = selected_target && m_jobs.needs_rights(selected_target->library_path());
     // where the copy with the rights would refuse the library, INSTALL says
     // why instead of having Windows ask
     const bool asks = m_needs_rights && !elevated_library_refusal(selected_target->library_path());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copy_progress.h"
+#include "elevation.h"
 #include "install.h"
 #include "install_target.h"
 
@@ -35,9 +36,14 @@ signals:
 InstallJob *make_install_job(QString zip_path, InstallTarget target, bool with_rights, quintptr owner_window,
                              QObject *parent);
 
-// How the window makes its install jobs: make_install_job, or in tests one
-// whose copy carries test hooks.
-using MakeInstallJob = std::function<InstallJob *(QString zip_path, InstallTarget target, bool with_rights,
-                                                  quintptr owner_window, QObject *parent)>;
+// How the window installs: whether a library needs administrator rights
+// this process lacks, and the job that copies. Tests put in jobs that carry
+// hooks.
+struct InstallJobs {
+    std::function<bool(const QString &library)> needs_rights = library_needs_elevation;
+    std::function<InstallJob *(QString zip_path, InstallTarget target, bool with_rights, quintptr owner_window,
+                               QObject *parent)>
+        make = make_install_job;
+};
 
 } // namespace qvn

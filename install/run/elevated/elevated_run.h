@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copy_progress.h"
+#include "elevation.h"
 #include "install_job.h"
 #include "install_target.h"
 
@@ -21,7 +22,8 @@ class ElevatedRun : public InstallJob {
     Q_OBJECT
 public:
     // owner_window: the native window Windows' question belongs to
-    ElevatedRun(QString zip_path, InstallTarget target, quintptr owner_window = 0, QObject *parent = nullptr);
+    ElevatedRun(QString zip_path, InstallTarget target, quintptr owner_window = 0, QObject *parent = nullptr,
+                ElevationHooks hooks = {});
     ~ElevatedRun() override;
 
     void start() override;

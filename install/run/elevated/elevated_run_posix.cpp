@@ -4,7 +4,10 @@ namespace qvn {
 
 struct ElevatedRun::Channel {};
 
-ElevatedRun::ElevatedRun(QString, InstallTarget, quintptr, QObject *parent) : InstallJob(parent) {}
+ElevatedRun::ElevatedRun(QString, InstallTarget, quintptr, QObject *parent, ElevationHooks)
+    : InstallJob(parent)
+{
+}
 
 ElevatedRun::~ElevatedRun() = default;
 

@@ -54,18 +54,18 @@ Failure copy_refused(const QString &library)
 }
 
 // The started copy, or why there is none. Blocks while Windows asks the user.
-std::variant<HANDLE, Failure> start_copy(const CopyOnlyRequest &request, quintptr owner_window)
+std::variant<HANDLE, Failure> start_copy(const CopyOnlyRequest &request, quintptr owner_window,
+                                         const ElevationHooks &hooks)
 {
-    const ElevationSeams &seams = elevation_seams();
-    if (seams.refuse_start) {
-        const std::error_code error = seams.refuse_start;
+    if (hooks.refuse_start) {
+        const std::error_code error = hooks.refuse_start;
         if (error.value() == ERROR_CANCELLED)
             return Failure{FailureKind::RightsNotGiven, {}, error, {}, system_text(error)};
         return system_failure(DWORD(error.value()), {}, QStringLiteral("The copy could not be started:"));
     }
     const QString program =
-        QDir::toNativeSeparators(seams.program.isEmpty() ? QCoreApplication::applicationFilePath() : seams.program);
-    const QString verb = seams.verb.isEmpty() ? QStringLiteral("runas") : seams.verb;
+        QDir::toNativeSeparators(hooks.program.isEmpty() ? QCoreApplication::applicationFilePath() : hooks.program);
+    const QString verb = hooks.verb.isEmpty() ? QStringLiteral("runas") : hooks.verb;
     const QString parameters = copy_only_parameters(request);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
@@ -85,8 +85,8 @@ std::variant<HANDLE, Failure> start_copy(const CopyOnlyRequest &request, quintpt
     }
     if (!info.hProcess)
         return system_failure(ERROR_INVALID_HANDLE, program, QStringLiteral("The copy could not be started:"));
-    if (seams.started)
-        seams.started(quint32(GetProcessId(info.hProcess)));
+    if (hooks.started)
+        hooks.started(quint32(GetProcessId(info.hProcess)));
     return info.hProcess;
 }
 
@@ -114,13 +114,13 @@ OwnedHandle connect_to_copy(const QString &channel, HANDLE process, HANDLE cance
 // Everything from starting the copy to its outcome, on the run's
 // own thread.
 InstallOutcome talk_to_copy(const QString &zip_path, const QString &library, quintptr owner_window,
-                            HANDLE cancel_event, const ProgressSink &progress)
+                            const ElevationHooks &hooks, HANDLE cancel_event, const ProgressSink &progress)
 {
     // a library the copy would refuse is said so before Windows asks
     if (const std::optional<Failure> refused = elevated_library_refusal(library))
         return *refused;
     const CopyOnlyRequest request{zip_path, library, new_channel_name()};
-    std::variant<HANDLE, Failure> started = start_copy(request, owner_window);
+    std::variant<HANDLE, Failure> started = start_copy(request, owner_window, hooks);
     if (const auto *failure = std::get_if<Failure>(&started))
         return *failure;
     const OwnedHandle process(std::get<HANDLE>(started));
@@ -174,13 +174,16 @@ struct ElevatedRun::Channel {
     const QString zip_path;
     const InstallTarget target;
     const quintptr owner_window;
+    const ElevationHooks hooks;
     // auto-reset: each cancel sends one request
     OwnedHandle cancel_event{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     QThread *thread = nullptr;
 };
 
-ElevatedRun::ElevatedRun(QString zip_path, InstallTarget target, quintptr owner_window, QObject *parent)
-    : InstallJob(parent), m_channel(new Channel{std::move(zip_path), std::move(target), owner_window})
+ElevatedRun::ElevatedRun(QString zip_path, InstallTarget target, quintptr owner_window, QObject *parent,
+                         ElevationHooks hooks)
+    : InstallJob(parent),
+      m_channel(new Channel{std::move(zip_path), std::move(target), owner_window, std::move(hooks)})
 {
 }
 
@@ -200,7 +203,7 @@ void ElevatedRun::start()
         const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
         const InstallOutcome outcome =
             talk_to_copy(channel->zip_path, channel->target.library_path(), channel->owner_window,
-                         channel->cancel_event.get(),
+                         channel->hooks, channel->cancel_event.get(),
                          [this](const CopyProgress &copied) {
                              QMetaObject::invokeMethod(this, [this, copied] { emit progress(copied); },
                                                        Qt::QueuedConnection);

@@ -9,10 +9,4 @@ bool needs_elevation(const std::error_code &probe, bool elevated)
     return !elevated && probe && failure_kind_of(probe) == FailureKind::AccessDenied;
 }
 
-ElevationSeams &elevation_seams()
-{
-    static ElevationSeams seams;
-    return seams;
-}
-
 } // namespace qvn

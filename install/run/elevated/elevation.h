@@ -17,11 +17,9 @@ bool needs_elevation(const std::error_code &probe, bool elevated);
 // system offers no way to gain rights for one copy.
 bool library_needs_elevation(const QString &library);
 
-// Where tests step in: which libraries are taken to need rights, how the
-// elevated copy is started. Empty or default outside tests.
-struct ElevationSeams {
-    // replaces library_needs_elevation
-    std::function<bool(const QString &library)> needs_rights;
+// Where tests step into how the elevated copy is started; they travel with
+// the run and are empty outside tests.
+struct ElevationHooks {
     // the program to start for the copy; empty for this one
     QString program;
     // the verb it is started with; empty for "runas"
@@ -31,7 +29,5 @@ struct ElevationSeams {
     // told the started copy's process id
     std::function<void(quint32 process_id)> started;
 };
-
-ElevationSeams &elevation_seams();
 
 } // namespace qvn

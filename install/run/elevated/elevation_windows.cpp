@@ -24,9 +24,6 @@ bool process_is_elevated()
 
 bool library_needs_elevation(const QString &library)
 {
-    const ElevationSeams &seams = elevation_seams();
-    if (seams.needs_rights)
-        return seams.needs_rights(library);
     return needs_elevation(probe_write(library), process_is_elevated());
 }
 
