@@ -1,11 +1,11 @@
 #include "file_entry.h"
 #include "file_links.h"
+#include "install_case.h"
 #include "install_from_zip.h"
 #include "install_outcome_text.h"
 #include "install_plan.h"
 #include "install_target.h"
 #include "install_worker.h"
-#include "library_tree.h"
 #include "long_path.h"
 #include "qvn_error.h"
 #include "safe_relative_path.h"
@@ -16,14 +16,11 @@
 #include "zip_fixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -44,7 +41,6 @@
 
 using namespace qvn;
 
-// Relative path with '/' separators -> content of every file below a folder.
 // link -> the folder it leads to
 using Links = QMap<QString, QString>;
 
@@ -62,43 +58,6 @@ const QString REFUSED;
 // a worker's signal comes at once; under a busy Wine, starting its thread
 // alone may take seconds, so this only bounds a hang
 constexpr int WORKER_TIMEOUT_MS = 30000;
-
-QByteArray noise(qsizetype size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes((size + 3) / 4 * 4, Qt::Uninitialized);
-    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    bytes.truncate(size);
-    return bytes;
-}
-
-void write_file(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        QFAIL(qPrintable(QStringLiteral("cannot write %1").arg(path)));
-}
-
-Tree below(const QString &folder, const Tree &tree)
-{
-    if (tree.isEmpty())
-        return {{folder + u'/', "empty folder"}};
-    Tree prefixed;
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
-        prefixed.insert(folder + u'/' + it.key(), it.value());
-    return prefixed;
-}
-
-QStringList temp_files(const QString &root)
-{
-    QStringList found;
-    QDirIterator it(root, {TEMP_NAME_PREFIX + u'*' + TEMP_NAME_SUFFIX}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(it.next());
-    return found;
-}
 
 void damage(const QString &path, Damage kind)
 {
@@ -141,26 +100,8 @@ void damage(const QString &path, Damage kind)
 
 } // namespace
 
-class tst_Install : public QObject {
+class tst_Install : public InstallCase {
     Q_OBJECT
-
-    std::optional<QTemporaryDir> m_root;
-    std::optional<QTemporaryDir> m_archives;
-    QString m_parent;
-    QString m_library;
-    QString m_zip;
-
-    // An install that is expected to fail; its description, or empty after
-    // an unexpected success.
-    QString install_failure()
-    {
-        try {
-            install_from_zip(m_zip, m_library);
-        } catch (const QvnError &failure) {
-            return failure.description();
-        }
-        return {};
-    }
 
 private slots:
     void init();
@@ -215,15 +156,7 @@ private slots:
 
 void tst_Install::init()
 {
-    m_root.emplace();
-    m_archives.emplace();
-    QVERIFY(m_root->isValid() && m_archives->isValid());
-    // the library sits two levels down, so that a climb of up to two ".."
-    // would land inside m_root and be seen
-    m_parent = m_root->filePath(QStringLiteral("outer"));
-    m_library = m_parent + QStringLiteral("/library");
-    QVERIFY(QDir().mkpath(m_library));
-    m_zip = m_archives->filePath(QStringLiteral("in.zip"));
+    make_folders();
 }
 
 void tst_Install::safe_relative_path_data()
