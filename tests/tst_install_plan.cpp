@@ -1,4 +1,5 @@
 #include "file_links.h"
+#include "install_case.h"
 #include "install_from_zip.h"
 #include "install_plan.h"
 #include "qvn_error.h"
@@ -11,10 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -22,8 +20,8 @@
 
 using namespace qvn;
 
-// Relative path with '/' separators -> content of every file below a folder.
-using Tree = QMap<QString, QByteArray>;
+// link -> the folder it leads to
+using Links = QMap<QString, QString>;
 
 namespace {
 
@@ -65,12 +63,8 @@ ZipMember member(const QString &name, const QByteArray &data = "x")
 
 } // namespace
 
-class tst_InstallPlan : public QObject {
+class tst_InstallPlan : public InstallCase {
     Q_OBJECT
-
-    std::optional<QTemporaryDir> m_root;
-    QString m_library;
-    QString m_zip;
 
 private slots:
     void init();
@@ -83,6 +77,9 @@ private slots:
     void count_follows_the_file_system();
     void write_order_data();
     void write_order();
+    void deep_names_grow_the_plan_linearly();
+    void folder_links_data();
+    void folder_links();
     void folder_links_inside_data();
     void folder_links_inside();
     void link_outside_fails_the_copy_apart_from_left_out();
@@ -90,11 +87,7 @@ private slots:
 
 void tst_InstallPlan::init()
 {
-    m_root.emplace();
-    QVERIFY(m_root->isValid());
-    m_library = m_root->filePath(QStringLiteral("library"));
-    QVERIFY(QDir().mkpath(m_library));
-    m_zip = m_root->filePath(QStringLiteral("in.zip"));
+    make_folders();
 }
 
 void tst_InstallPlan::left_out_with_reason_data()
@@ -256,6 +249,112 @@ void tst_InstallPlan::write_order()
     for (qsizetype i = 0; i < paths.size(); ++i)
         found.append(order.add(i, paths.at(i)).wait_through);
     QCOMPARE(found, through);
+}
+
+void tst_InstallPlan::deep_names_grow_the_plan_linearly()
+{
+    // a name of 32,000 folders kept every ancestor's path: the square of its length
+    const QString deep = QStringLiteral("a/").repeated(32000) + QStringLiteral("x.stl");
+    WriteOrder order;
+    for (int i = 0; i < 10; ++i)
+        order.add(i, QStringLiteral("implant%1/").arg(i) + deep);
+    QCOMPARE(order.node_count(), 10 * 32002);
+
+    // too long for any Windows path: left out, and the copy fails at once
+    write_zip(m_zip, {ZipMember::file("implant/" + deep.toUtf8())});
+    {
+        const ZipArchive archive(m_zip);
+        const InstallPlan plan = plan_install(archive, m_library);
+        QCOMPARE(plan.size(), 0);
+        QCOMPARE(plan.left_out().size(), 1);
+    }
+    const QString description = install_failure();
+    QVERIFY2(description.contains(QStringLiteral("none of the archive's files can be installed")),
+             qPrintable(description.left(300)));
+    QVERIFY2(description.size() < 1000, "the name is shortened in the description");
+    QCOMPARE(read_tree(m_library), Tree{});
+}
+
+void tst_InstallPlan::folder_links_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    // link below the test's root -> target below the test's root
+    QTest::addColumn<Links>("links");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QList<ZipMember>>("members");
+    // files below the test's root afterwards, links not followed
+    QTest::addColumn<Tree>("after");
+    QTest::addColumn<QStringList>("failure");
+
+    const QString library = QStringLiteral("outer/library");
+    QTest::newRow("folder linked outside: its member fails, nothing installed")
+        << QStringList{"elsewhere"} << Links{{"outer/library/teeth", "elsewhere"}} << library
+        << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl"),
+                            ZipMember::file("teeth/sub/c.stl")}
+        << Tree{}
+        << QStringList{"teeth/b.stl", QDir::toNativeSeparators("outer/library/teeth"), "elsewhere",
+                       "outside the library folder"};
+    QTest::newRow("deeper folder linked outside")
+        << QStringList{"elsewhere", "outer/library/implant"}
+        << Links{{"outer/library/implant/nobel", "elsewhere"}} << library
+        << QList<ZipMember>{ZipMember::file("implant/nobel/active/a.stl"), ZipMember::file("teeth/b.stl")}
+        << Tree{} << QStringList{"implant/nobel/active/a.stl", QDir::toNativeSeparators("implant/nobel")};
+    QTest::newRow("link to a folder beside the library is outside")
+        << QStringList{"outer/library2"} << Links{{"outer/library/teeth", "outer/library2"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{} << QStringList{"teeth/b.stl", "library2"};
+    QTest::newRow("folder linked inside the library keeps working")
+        << QStringList{"outer/library/common"} << Links{{"outer/library/teeth", "outer/library/common"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{{"outer/library/common/b.stl", "x"}, {"outer/library/implant/a.stl", "x"}} << QStringList{};
+    QTest::newRow("library folder that is itself a link keeps working")
+        << QStringList{"other_drive/library"} << Links{{"outer/library", "other_drive/library"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{{"other_drive/library/teeth/b.stl", "x"}, {"other_drive/library/implant/a.stl", "x"}}
+        << QStringList{};
+    QTest::newRow("link inside a linked library folder keeps working")
+        << QStringList{"other_drive/library/common"}
+        << Links{{"outer/library", "other_drive/library"},
+                                  {"other_drive/library/teeth", "other_drive/library/common"}}
+        << library << QList<ZipMember>{ZipMember::file("teeth/b.stl"), ZipMember::file("implant/a.stl")}
+        << Tree{{"other_drive/library/common/b.stl", "x"}, {"other_drive/library/implant/a.stl", "x"}}
+        << QStringList{};
+}
+
+void tst_InstallPlan::folder_links()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(Links, links);
+    QFETCH(QString, library);
+    QFETCH(QList<ZipMember>, members);
+    QFETCH(Tree, after);
+    QFETCH(QStringList, failure);
+
+    QVERIFY(QDir(m_library).removeRecursively());
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(m_root->filePath(folder)));
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        QVERIFY(QDir().mkpath(QFileInfo(m_root->filePath(it.key())).path()));
+        const QString why_not = make_folder_link(m_root->filePath(it.value()), m_root->filePath(it.key()));
+        if (!why_not.isEmpty())
+            QSKIP(qPrintable(why_not));
+    }
+    QVERIFY(QDir().mkpath(m_root->filePath(library)));
+    write_zip(m_zip, members);
+
+    m_library = m_root->filePath(library);
+    const QString description = install_failure();
+    if (failure.isEmpty())
+        QVERIFY2(description.isEmpty(), qPrintable(description));
+    for (const QString &word : failure)
+        QVERIFY2(description.contains(word), qPrintable(QStringLiteral("'%1' lacks '%2'").arg(description, word)));
+
+    Tree files;
+    for (auto [path, bytes] : read_tree(m_root->path()).asKeyValueRange()) {
+        if (!bytes.startsWith("symbolic link to ") && !path.endsWith(u'/'))
+            files.insert(path, bytes);
+    }
+    QCOMPARE(files, after);
 }
 
 void tst_InstallPlan::folder_links_inside_data()

@@ -1,5 +1,6 @@
 #include "holding_programs.h"
 #include "install_from_zip.h"
+#include "install_outcome_text.h"
 #include "outcome_text.h"
 #include "qvn_error.h"
 #include "system_failure.h"
@@ -76,6 +77,8 @@ private slots:
     void failure_box_text();
     void success_box_text_data();
     void success_box_text();
+    void outcome_text_data();
+    void outcome_text();
 };
 
 void tst_OutcomeText::kinds_from_system_codes_data()
@@ -428,6 +431,44 @@ void tst_OutcomeText::success_box_text()
     QCOMPARE(lines.value(1), "Archive: " + QDir::toNativeSeparators("/downloads/Implants.zip"));
     QCOMPARE(lines.value(2), "Library: " + QDir::toNativeSeparators("/lab/DentalCADApp/library"));
     QCOMPARE(lines.mid(3), after_library);
+}
+
+void tst_OutcomeText::outcome_text_data()
+{
+    QTest::addColumn<QList<LeftOutMember>>("left_out");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString why = QStringLiteral("not installed (names not allowed on Windows or leading outside the library):");
+    const QString outside = QStringLiteral(" (leads outside the library)");
+    QList<LeftOutMember> twelve;
+    QStringList twelve_lines;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.append({QStringLiteral("../%1.stl").arg(i), LeftOutReason::LeadsOutside});
+        twelve_lines.append(QStringLiteral("../%1.stl").arg(i) + outside);
+    }
+
+    QTest::newRow("nothing skipped") << QList<LeftOutMember>{} << QStringList{};
+    QTest::newRow("one skipped")
+        << QList<LeftOutMember>{{"../x.stl", LeftOutReason::LeadsOutside}}
+        << QStringList{"1 file " + why, "../x.stl" + outside};
+    QTest::newRow("ten skipped: all named")
+        << twelve.first(10) << QStringList{"10 files " + why} + twelve_lines.first(10);
+    QTest::newRow("twelve skipped: ten named, the rest counted")
+        << twelve
+        << QStringList{"12 files " + why} + twelve_lines.first(10)
+               + QStringList{QStringLiteral("\u2026 and 2 more")};
+    QTest::newRow("a very long name is shortened in its middle")
+        << QList<LeftOutMember>{{"implant/" + QString(200, u'a') + "/x.stl", LeftOutReason::WindowsName}}
+        << QStringList{"1 file " + why,
+                       "implant/" + QString(51, u'a') + QStringLiteral("\u2026") + QString(53, u'a')
+                           + "/x.stl (name Windows cannot hold)"};
+}
+
+void tst_OutcomeText::outcome_text()
+{
+    QFETCH(QList<LeftOutMember>, left_out);
+    QFETCH(QStringList, lines);
+    QCOMPARE(left_out_text(left_out).split(u'\n', Qt::SkipEmptyParts), lines);
 }
 
 QTEST_GUILESS_MAIN(tst_OutcomeText)

@@ -1,0 +1,90 @@
+#include "install_case.h"
+#include "install_target.h"
+#include "install_worker.h"
+#include "zip_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <variant>
+
+using namespace qvn;
+
+namespace {
+
+// a worker's signal comes at once; under a busy Wine, starting its thread
+// alone may take seconds, so this only bounds a hang
+constexpr int WORKER_TIMEOUT_MS = 30000;
+
+} // namespace
+
+class tst_InstallWorker : public InstallCase {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void worker_on_thread_ends_once_with_the_report();
+    void worker_on_thread_ends_once_with_the_failure();
+};
+
+void tst_InstallWorker::init()
+{
+    make_folders();
+}
+
+void tst_InstallWorker::worker_on_thread_ends_once_with_the_report()
+{
+    write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/../x.stl"),
+                      ZipMember::file("Lib/teeth/b.stl")});
+    QVERIFY(write_tree(m_library, {{"teeth/b.stl", "old"}, {"teeth/c.stl", "old"}}));
+    QThread thread;
+    auto *worker = new InstallWorker(m_zip, InstallTarget(KIND_EXOCAD, m_parent, m_library));
+    worker->moveToThread(&thread);
+    connect(&thread, &QThread::started, worker, &InstallWorker::run);
+    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    QSignalSpy ended(worker, &InstallWorker::ended);
+
+    thread.start();
+    QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
+    thread.quit();
+    QVERIFY(thread.wait());
+
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(read_tree(m_library), (Tree{{"implant/a.stl", "x"}, {"teeth/b.stl", "x"}, {"teeth/c.stl", "old"}}));
+    const auto outcome = ended.at(0).at(0).value<InstallOutcome>();
+    const auto *report = std::get_if<InstallReport>(&outcome);
+    QVERIFY(report);
+    QCOMPARE(report->written, 1);
+    QCOMPARE(report->replaced, 1);
+    QCOMPARE(report->left_out, (QList<LeftOutMember>{{"Lib/../x.stl", LeftOutReason::LeadsOutside}}));
+}
+
+void tst_InstallWorker::worker_on_thread_ends_once_with_the_failure()
+{
+    write_file(m_zip, "not an archive");
+    QThread thread;
+    auto *worker = new InstallWorker(m_zip, InstallTarget(KIND_EXOPLAN, m_parent, m_library));
+    worker->moveToThread(&thread);
+    connect(&thread, &QThread::started, worker, &InstallWorker::run);
+    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    QSignalSpy ended(worker, &InstallWorker::ended);
+
+    thread.start();
+    QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
+    thread.quit();
+    QVERIFY(thread.wait());
+
+    QCOMPARE(ended.count(), 1);
+    const auto outcome = ended.at(0).at(0).value<InstallOutcome>();
+    const auto *failure = std::get_if<Failure>(&outcome);
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, FailureKind::Damaged);
+    QVERIFY2(failure->technical.contains(QStringLiteral("Not a zip archive")) && failure->subject.endsWith("in.zip"),
+             qPrintable(failure->technical));
+    QCOMPARE(read_tree(m_library), Tree{});
+}
+
+QTEST_GUILESS_MAIN(tst_InstallWorker)
+#include "tst_install_worker.moc"
