@@ -4,6 +4,7 @@
 #include "install_hooks.h"
 #include "journal.h"
 #include "qvn_error.h"
+#include "relative_path.h"
 #include "system_failure.h"
 #include "write_failure.h"
 
@@ -14,12 +15,6 @@
 namespace qvn {
 
 namespace {
-
-std::pair<QString, QString> split_folder(const QString &relative)
-{
-    const qsizetype slash = relative.lastIndexOf(u'/');
-    return {slash < 0 ? QString() : relative.left(slash), relative.mid(slash + 1)};
-}
 
 [[noreturn]] void fail_commit(const QString &destination, const std::error_code &error)
 {
@@ -57,7 +52,8 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const JournalEntry &entry = entries.at(index);
         const PlannedMember member = plan.member(archive, entry.position);
-        const auto [relative_folder, name] = split_folder(member.relative);
+        const QString relative_folder = parent_of(member.relative);
+        const QString name = name_of(member.relative);
         if (library.hooks().before_rename)
             library.hooks().before_rename(member.destination);
         if (!held || relative_folder != held_relative) {
@@ -98,7 +94,7 @@ bool delete_moved_aside(const std::vector<JournalEntry> &entries, const std::vec
     std::shared_ptr<const HeldFolder> held;
     for (const std::size_t index : indices) {
         const JournalEntry &entry = entries.at(index);
-        const QString relative_folder = split_folder(entry.relative).first;
+        const QString relative_folder = parent_of(entry.relative);
         if (!held || relative_folder != held_relative) {
             held = library.existing_folder(relative_folder);
             held_relative = relative_folder;

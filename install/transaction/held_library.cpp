@@ -4,8 +4,9 @@
 #include "file_entry.h"
 #include "final_path.h"
 #include "qvn_error.h"
-#include "temp_names.h"
+#include "relative_path.h"
 #include "system_failure.h"
+#include "temp_names.h"
 
 #include <QDir>
 
@@ -45,18 +46,7 @@ HeldFolder open_or_make_library(const QString &library)
     return held;
 }
 
-QString parent_of(const QString &relative)
-{
-    const qsizetype slash = relative.lastIndexOf(u'/');
-    return slash < 0 ? QString() : relative.left(slash);
-}
-
 const InstallHooks NO_HOOKS;
-
-QString name_of(const QString &relative)
-{
-    return relative.mid(relative.lastIndexOf(u'/') + 1);
-}
 
 } // namespace
 

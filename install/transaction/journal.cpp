@@ -1,6 +1,7 @@
 #include "journal.h"
 
 #include "qvn_error.h"
+#include "relative_path.h"
 #include "reserved_names.h"
 #include "system_failure.h"
 
@@ -63,17 +64,6 @@ bool acceptable(const QString &relative)
             return false;
     }
     return true;
-}
-
-QString parent_of(const QString &relative)
-{
-    const qsizetype slash = relative.lastIndexOf(u'/');
-    return slash < 0 ? QString() : relative.left(slash);
-}
-
-QString name_of(const QString &relative)
-{
-    return relative.mid(relative.lastIndexOf(u'/') + 1);
 }
 
 bool not_found(const std::error_code &error)

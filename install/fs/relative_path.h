@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace qvn {
+
+// A path below the library, '/'-separated, as the plan and the journal
+// hold it: the folder it is in ("" for the library itself), and its name.
+inline QString parent_of(const QString &relative)
+{
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    return slash < 0 ? QString() : relative.left(slash);
+}
+
+inline QString name_of(const QString &relative)
+{
+    return relative.mid(relative.lastIndexOf(u'/') + 1);
+}
+
+} // namespace qvn
