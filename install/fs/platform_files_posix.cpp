@@ -18,6 +18,9 @@ namespace qvn {
 
 namespace {
 
+// below this size a file's early write-out is left to the one flush
+constexpr std::uint64_t SMALL_FILE = 256 * 1024;
+
 std::error_code last_error()
 {
     return {errno, std::generic_category()};
@@ -134,7 +137,7 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error)
+int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error, FileIdentity *identity)
 {
     error.clear();
     const QByteArray native = QFile::encodeName(name);
@@ -144,8 +147,15 @@ int create_held_file(const HeldFolder &folder, const QString &name, std::error_c
         error = last_error();
         return -1;
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && names_file(descriptor_of(folder), native, descriptor))
+    // a cleanup deletes a file only while it holds it; once this lock is
+    // taken, a file still linked is the one made under this new name, which
+    // nobody but this install moves, and one no longer linked was taken
+    struct stat held {};
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 && held.st_nlink > 0) {
+        if (identity)
+            *identity = identity_of(held);
         return descriptor;
+    }
     close(descriptor);
     return -1;
 }
@@ -211,9 +221,20 @@ int open_file_inside(const HeldFolder &folder, const QString &name)
     return openat(descriptor_of(folder), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-void start_write_out(int descriptor)
+qint64 write_file(int descriptor, const char *data, qint64 size)
 {
-    sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (;;) {
+        const ssize_t n = write(descriptor, data, static_cast<std::size_t>(size));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+void start_write_out(int descriptor, std::uint64_t size)
+{
+    // syncfs writes out the small files with the rest, in larger writes
+    if (size >= SMALL_FILE)
+        sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 std::error_code move_inside(const HeldFolder &folder, const QString &from, const QString &to)

@@ -12,6 +12,8 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -288,7 +290,7 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error)
+int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error, FileIdentity *identity)
 {
     error.clear();
     Opened file(handle_of(folder), name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_CREATE,
@@ -296,6 +298,15 @@ int create_held_file(const HeldFolder &folder, const QString &name, std::error_c
     if (!file.ok()) {
         error = status_error(file.status());
         return -1;
+    }
+    if (identity) {
+        const std::optional<FileIdentity> made = identity_of_handle(file.handle());
+        if (!made) {
+            error = {static_cast<int>(GetLastError()), std::system_category()};
+            delete_on_close(file.handle());
+            return -1;
+        }
+        *identity = *made;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
@@ -360,7 +371,13 @@ int open_file_inside(const HeldFolder &folder, const QString &name)
     return descriptor;
 }
 
-void start_write_out(int descriptor)
+qint64 write_file(int descriptor, const char *data, qint64 size)
+{
+    // the C runtime writes at most INT_MAX bytes at a time
+    return _write(descriptor, data, static_cast<unsigned>(std::min<qint64>(size, INT_MAX)));
+}
+
+void start_write_out(int descriptor, std::uint64_t)
 {
     // file data and names to the disk without waiting for its cache; the
     // one full flush before the commit waits for it all
