@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace qvn {
 
@@ -99,6 +100,11 @@ void remove_folder_if_empty(const HeldFolder &parent, const QString &name);
 // Returns a C runtime descriptor, or -1 when it cannot.
 int open_file_inside(const HeldFolder &folder, const QString &name);
 
+// Reads up to `capacity` bytes from a descriptor open_file_inside gave, in
+// one call to the system: fewer only at the file's end, for a plain file.
+// The bytes read, or -1.
+qint64 read_file(int descriptor, char *buffer, qint64 capacity);
+
 // Asks the system to start writing the file's `size` bytes out to the
 // disk, and returns at once: the one flush before the commit then finds
 // little left. Where that flush writes out every file of the file system
@@ -153,6 +159,23 @@ std::error_code delete_proven_inside(const HeldFolder &folder, const QString &na
 // What stands at a name, not followed.
 enum class Standing { Missing, File, Folder, Link, Other };
 Standing standing_inside(const HeldFolder &folder, const QString &name);
+
+// What one look at a name tells, not followed: what stands there, its size
+// and which file it is.
+struct EntryFacts {
+    Standing standing = Standing::Missing;
+    std::uint64_t size = 0;
+    FileIdentity identity;
+};
+
+// One look at `name` in `folder`.
+EntryFacts facts_inside(const HeldFolder &folder, const QString &name);
+
+// Every entry of `folder` but "." and "..", with its facts, from one read
+// of the folder's listing, where the system's listing tells them all
+// (Windows); nothing where it does not (a POSIX listing has no sizes):
+// then facts_inside looks at each name wanted.
+std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &folder);
 
 // What the system tells of a file from its open descriptor, to decide
 // whether to obey what it says.

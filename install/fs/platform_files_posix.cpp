@@ -67,6 +67,17 @@ FileIdentity identity_of(const struct stat &entry)
     return {static_cast<std::uint64_t>(entry.st_dev), static_cast<std::uint64_t>(entry.st_ino)};
 }
 
+Standing standing_of(const struct stat &entry)
+{
+    if (S_ISREG(entry.st_mode))
+        return Standing::File;
+    if (S_ISDIR(entry.st_mode))
+        return Standing::Folder;
+    if (S_ISLNK(entry.st_mode))
+        return Standing::Link;
+    return Standing::Other;
+}
+
 // The entry at `name` when it is the file `identity`; the folder is held by
 // this install and written by it alone meanwhile, so the name still is that
 // file when the call that acts on it follows.
@@ -230,6 +241,15 @@ qint64 write_file(int descriptor, const char *data, qint64 size)
     }
 }
 
+qint64 read_file(int descriptor, char *buffer, qint64 capacity)
+{
+    for (;;) {
+        const ssize_t n = read(descriptor, buffer, static_cast<std::size_t>(capacity));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 void start_write_out(int descriptor, std::uint64_t size)
 {
     // syncfs writes out the small files with the rest, in larger writes
@@ -348,16 +368,24 @@ std::error_code delete_proven_inside(const HeldFolder &folder, const QString &na
 
 Standing standing_inside(const HeldFolder &folder, const QString &name)
 {
+    return facts_inside(folder, name).standing;
+}
+
+EntryFacts facts_inside(const HeldFolder &folder, const QString &name)
+{
     struct stat entry {};
     if (fstatat(descriptor_of(folder), QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
-        return Standing::Missing;
-    if (S_ISREG(entry.st_mode))
-        return Standing::File;
-    if (S_ISDIR(entry.st_mode))
-        return Standing::Folder;
-    if (S_ISLNK(entry.st_mode))
-        return Standing::Link;
-    return Standing::Other;
+        return {};
+    EntryFacts facts;
+    facts.standing = standing_of(entry);
+    facts.size = static_cast<std::uint64_t>(entry.st_size);
+    facts.identity = identity_of(entry);
+    return facts;
+}
+
+std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &)
+{
+    return std::nullopt;
 }
 
 std::optional<FileFacts> facts_of_file(int descriptor)

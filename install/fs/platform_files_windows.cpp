@@ -27,6 +27,8 @@ constexpr ACCESS_MASK FOLDER_ACCESS = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE
 // others may read and write in a held folder, but neither rename nor delete it
 constexpr ULONG FOLDER_SHARE = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr ULONG SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// a read of a folder's listing: a few hundred entries
+constexpr DWORD LISTING_BYTES = 64 * 1024;
 
 HANDLE handle_of(const HeldFolder &folder)
 {
@@ -111,6 +113,17 @@ DWORD attributes_inside(HANDLE folder, const QString &name)
 {
     const Opened entry(folder, name, FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN, FILE_OPEN_FOR_BACKUP_INTENT);
     return entry.ok() ? attributes_of(entry.handle()) : INVALID_FILE_ATTRIBUTES;
+}
+
+Standing standing_of(DWORD attributes)
+{
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Standing::Missing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Standing::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Standing::Folder;
+    return Standing::File;
 }
 
 bool delete_on_close(HANDLE handle)
@@ -377,6 +390,12 @@ qint64 write_file(int descriptor, const char *data, qint64 size)
     return _write(descriptor, data, static_cast<unsigned>(std::min<qint64>(size, INT_MAX)));
 }
 
+qint64 read_file(int descriptor, char *buffer, qint64 capacity)
+{
+    // the C runtime reads at most INT_MAX bytes at a time
+    return _read(descriptor, buffer, static_cast<unsigned>(std::min<qint64>(capacity, INT_MAX)));
+}
+
 void start_write_out(int descriptor, std::uint64_t)
 {
     // file data and names to the disk without waiting for its cache; the
@@ -471,14 +490,60 @@ std::error_code delete_proven_inside(const HeldFolder &folder, const QString &na
 
 Standing standing_inside(const HeldFolder &folder, const QString &name)
 {
-    const DWORD attributes = attributes_inside(handle_of(folder), name);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Standing::Missing;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Standing::Link;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return Standing::Folder;
-    return Standing::File;
+    return standing_of(attributes_inside(handle_of(folder), name));
+}
+
+EntryFacts facts_inside(const HeldFolder &folder, const QString &name)
+{
+    const Opened entry(handle_of(folder), name, FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
+                       FILE_OPEN_FOR_BACKUP_INTENT);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!entry.ok() || !GetFileInformationByHandle(entry.handle(), &information))
+        return {};
+    EntryFacts facts;
+    facts.standing = standing_of(information.dwFileAttributes);
+    facts.size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    facts.identity = FileIdentity{information.dwVolumeSerialNumber,
+                                  (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return facts;
+}
+
+std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &folder)
+{
+    // the entries lie on the folder's volume: one standing there that is
+    // another volume's root is a reparse point
+    BY_HANDLE_FILE_INFORMATION own;
+    if (!GetFileInformationByHandle(handle_of(folder), &own))
+        return std::nullopt;
+    std::vector<std::pair<QString, EntryFacts>> entries;
+    // 64-bit units keep every entry's fields aligned
+    std::vector<std::uint64_t> buffer(LISTING_BYTES / sizeof(std::uint64_t));
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(handle_of(folder), kind, buffer.data(), LISTING_BYTES)) {
+            if (GetLastError() == ERROR_NO_MORE_FILES)
+                return entries;
+            return std::nullopt;
+        }
+        kind = FileIdBothDirectoryInfo;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(buffer.data());
+        for (;;) {
+            const auto *entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO *>(bytes);
+            const QString name = QString::fromWCharArray(
+                entry->FileName, static_cast<qsizetype>(entry->FileNameLength / sizeof(wchar_t)));
+            if (name != u"." && name != u"..") {
+                EntryFacts facts;
+                facts.standing = standing_of(entry->FileAttributes);
+                facts.size = static_cast<std::uint64_t>(entry->EndOfFile.QuadPart);
+                facts.identity = FileIdentity{own.dwVolumeSerialNumber,
+                                              static_cast<std::uint64_t>(entry->FileId.QuadPart)};
+                entries.emplace_back(name, facts);
+            }
+            if (entry->NextEntryOffset == 0)
+                break;
+            bytes += entry->NextEntryOffset;
+        }
+    }
 }
 
 std::optional<FileFacts> facts_of_file(int descriptor)
