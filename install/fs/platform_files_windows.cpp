@@ -156,13 +156,18 @@ bool held_by_another_program(const std::error_code &error)
     return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION &information)
+{
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
 std::optional<FileIdentity> identity_of_handle(HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(handle, &information))
         return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber,
-                        (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return identity_of(information);
 }
 
 // Opens the file at `from` for renaming, never a folder or through a link,
@@ -176,11 +181,14 @@ std::error_code move_file(HANDLE folder, const QString &from, const QString &to,
     for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
         const Opened file(folder, from, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
         if (file.ok()) {
-            if (identity && identity_of_handle(file.handle()) != *identity)
+            // one question tells both which file it is and whether it is read-only
+            BY_HANDLE_FILE_INFORMATION information;
+            const bool told = GetFileInformationByHandle(file.handle(), &information);
+            if (identity && (!told || identity_of(information) != *identity))
                 return std::make_error_code(std::errc::file_exists);
             // a read-only file moves, but the move aside could then never
             // be deleted: refused as Windows refuses to replace it
-            if (attributes_of(file.handle()) & FILE_ATTRIBUTE_READONLY)
+            if (!told || (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
                 return {ERROR_FILE_READ_ONLY, std::system_category()};
             const NTSTATUS status = rename_inside(file.handle(), folder, to, replace);
             if (NT_SUCCESS(status))
@@ -503,8 +511,7 @@ EntryFacts facts_inside(const HeldFolder &folder, const QString &name)
     EntryFacts facts;
     facts.standing = standing_of(information.dwFileAttributes);
     facts.size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-    facts.identity = FileIdentity{information.dwVolumeSerialNumber,
-                                  (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    facts.identity = identity_of(information);
     return facts;
 }
 
