@@ -152,7 +152,8 @@ private:
     // an earlier member may write it too: then the later one must win.
     bool left_alone(qsizetype position, const PlannedMember &member, char *buffer)
     {
-        if (!m_plan.replaces(position) || m_plan.wait_through(position) >= 0)
+        const EntryFacts found = m_plan.found(position);
+        if (found.standing != Standing::File || m_plan.wait_through(position) >= 0)
             return false;
         std::optional<StoredMember> stored;
         {
@@ -160,9 +161,10 @@ private:
             stored = stored_member(m_archive.archive(), member.index);
         }
         const qsizetype slash = member.relative.lastIndexOf(u'/');
-        if (!stored
+        if (!stored || found.size != stored->size
             || !holds_same_content(*m_library.folder(slash < 0 ? QString() : member.relative.left(slash), member.name),
-                                   member.relative.mid(slash + 1), stored->size, stored->crc, buffer, CHUNK_SIZE))
+                                   member.relative.mid(slash + 1), found, stored->size, stored->crc, buffer,
+                                   CHUNK_SIZE))
             return false;
         if (m_meter) {
             m_meter->add_bytes(stored->size);
@@ -226,9 +228,10 @@ private:
 
 // The files the commit puts in place, with the identities that prove them
 // to an undo: each staged file's, and the file's standing at its
-// destination now, which the commit will move aside; for a file written
-// twice, the earlier member's staged file. Where nothing stood when
-// planning nothing is looked for: a file that came since is refused.
+// destination when planning, which the commit will move aside only while it
+// still stands there: one that another program put there since fails the
+// commit, as one that came where nothing stood does; for a file written
+// twice, the earlier member's staged file.
 std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
                                          HeldLibrary &held)
 {
@@ -242,7 +245,9 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
         JournalEntry entry{position, copy.staged(position), std::nullopt, relative};
         if (const auto earlier = put_before.constFind(key); earlier != put_before.cend()) {
             entry.replaced = *earlier;
-        } else if (plan.replaces(position) || plan.writes_again(position)) {
+        } else if (plan.replaces(position)) {
+            entry.replaced = plan.found(position).identity;
+        } else if (plan.writes_again(position)) {
             const qsizetype slash = relative.lastIndexOf(u'/');
             entry.replaced = identity_inside(*held.folder(slash < 0 ? QString() : relative.left(slash), destination),
                                              relative.mid(slash + 1));

@@ -97,8 +97,7 @@ private:
             return in_the_way;
         if (!m_plan.replaces(position))
             return {};
-        const QFileInfo destination(member.destination);
-        if (destination.isDir() && !destination.isSymLink())
+        if (m_plan.found(position).standing == Standing::Folder)
             return QCoreApplication::translate("Install", "%1 is a folder where the file must be written")
                 .arg(QDir::toNativeSeparators(member.destination));
         return {};
@@ -131,13 +130,16 @@ private:
     // unless an earlier member may write it too.
     bool left_alone(qsizetype position, const PlannedMember &member)
     {
-        if (!m_held || m_plan.wait_through(position) >= 0)
+        const EntryFacts found = m_plan.found(position);
+        if (!m_held || found.standing != Standing::File || m_plan.wait_through(position) >= 0)
             return false;
         const std::optional<StoredMember> stored = stored_member(m_archive, member.index);
+        if (!stored || found.size != stored->size)
+            return false;
         const std::shared_ptr<const HeldFolder> folder = held_folder(parent_of(member.relative));
-        return stored && folder
-            && holds_same_content(*folder, member.relative.mid(member.relative.lastIndexOf(u'/') + 1), stored->size,
-                                  stored->crc, m_buffer.get(), CHUNK_SIZE);
+        return folder
+            && holds_same_content(*folder, member.relative.mid(member.relative.lastIndexOf(u'/') + 1), found,
+                                  stored->size, stored->crc, m_buffer.get(), CHUNK_SIZE);
     }
 
     std::shared_ptr<const HeldFolder> held_folder(const QString &relative)

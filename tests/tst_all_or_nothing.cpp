@@ -28,6 +28,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <future>
@@ -132,6 +133,7 @@ private slots:
     void library_changed_before_the_commit_is_left_as_it_stood_data();
     void library_changed_before_the_commit_is_left_as_it_stood();
     void probe_files_left_by_a_kill_go_with_the_next_install();
+    void a_look_tells_what_the_commit_proves_by();
     void interrupt_cancels_the_command_line_copy();
 
 private:
@@ -614,6 +616,49 @@ void tst_AllOrNothing::library_changed_before_the_commit_is_left_as_it_stood()
     if (change != QStringLiteral("create"))
         QCOMPARE(failure->kind, FailureKind::InUse);
     QCOMPARE(read_tree(m_library), expected);
+}
+
+// What the plan's one look at an entry, or a folder's listing, tells is
+// what the commit goes by: which file it is, what it is, its size; and a
+// staged file's identity, told when it is made, is the one it keeps.
+void tst_AllOrNothing::a_look_tells_what_the_commit_proves_by()
+{
+    write_file(m_library + QStringLiteral("/top.stl"), "four");
+    std::error_code error;
+    const HeldFolder library = open_library_folder(m_library, error);
+    QVERIFY(!error);
+    const std::optional<std::vector<std::pair<QString, EntryFacts>>> listed = listed_facts(library);
+#ifdef Q_OS_WIN
+    QVERIFY(listed);
+#endif
+    const QStringList names = names_inside(library);
+    QVERIFY(names.contains(QStringLiteral("top.stl")));
+    for (const QString &name : names) {
+        const EntryFacts facts = facts_inside(library, name);
+        QCOMPARE(facts.standing, standing_inside(library, name));
+        const std::optional<FileIdentity> identity = identity_inside(library, name);
+        QVERIFY(identity && facts.identity == *identity);
+        if (facts.standing == Standing::File)
+            QCOMPARE(facts.size, static_cast<std::uint64_t>(QFileInfo(m_library + u'/' + name).size()));
+        if (!listed)
+            continue;
+        const auto entry = std::find_if(listed->cbegin(), listed->cend(),
+                                        [&name](const auto &listed_entry) { return listed_entry.first == name; });
+        QVERIFY2(entry != listed->cend(), qPrintable(name));
+        QCOMPARE(entry->second.standing, facts.standing);
+        QVERIFY(entry->second.identity == facts.identity);
+        if (facts.standing == Standing::File)
+            QCOMPARE(entry->second.size, facts.size);
+    }
+    QCOMPARE(facts_inside(library, QStringLiteral("missing.stl")).standing, Standing::Missing);
+
+    FileIdentity made;
+    const QString staged = QStringLiteral("staged.stl");
+    const int held = create_held_file(library, staged, error, &made);
+    QVERIFY2(held >= 0, error.message().c_str());
+    const std::optional<FileIdentity> open_identity = identity_of_file(held);
+    discard_held_file(held, library, staged);
+    QVERIFY(open_identity && made == *open_identity);
 }
 
 // A probe killed while its file had a name leaves it; the next install

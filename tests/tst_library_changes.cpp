@@ -95,6 +95,19 @@ void tst_LibraryChanges::comparison_is_what_the_install_does_data()
     QTest::newRow("same size, other content: replaced")
         << two << Tree{{"implant/a.stl", "implant A"}, {"teeth/b.stl", "teeth b"}} << QStringList{}
         << QStringList{"Lib/implant/a.stl"} << QStringList{"Lib/teeth/b.stl"} << QStringList{} << true;
+    QTest::newRow("empty file of an empty member: unchanged")
+        << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", "")} << Tree{{"implant/a.stl", ""}}
+        << QStringList{} << QStringList{} << QStringList{"Lib/implant/a.stl"} << QStringList{} << true;
+    // larger than one read of the comparison
+    const QByteArray large(600 * 1000, 'm');
+    QByteArray large_other = large;
+    large_other.back() = 'n';
+    QTest::newRow("large file of the same content: unchanged")
+        << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", large)} << Tree{{"implant/a.stl", large}}
+        << QStringList{} << QStringList{} << QStringList{"Lib/implant/a.stl"} << QStringList{} << true;
+    QTest::newRow("large file of the same size, its last byte other: replaced")
+        << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", large)} << Tree{{"implant/a.stl", large_other}}
+        << QStringList{} << QStringList{"Lib/implant/a.stl"} << QStringList{} << QStringList{} << true;
     QTest::newRow("names left out beside files installed")
         << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", "implant a"), ZipMember::file("Lib/implant/CON.stl"),
                             ZipMember::file("Lib/../escape.stl"), ZipMember::file("Lib/implant/.qvn-journal")}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace qvn {
 
@@ -54,12 +55,28 @@ struct FolderInside {
 // the system refuses.
 FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, bool make, std::error_code &error);
 
+// Which file an entry is, whatever its name: the device and inode number
+// on POSIX systems, the volume's serial number and the file's index on
+// Windows. A file moved to another name in its folder keeps it.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
 // A new file `name` in `folder`, never through a link, held while it is
 // open (a flock on POSIX systems; on Windows others may read it but
 // neither delete nor rename it). Returns a C runtime descriptor; -1 and
 // the reason when it cannot be made, -1 and no reason when a cleanup took
-// it before it was held.
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error);
+// it before it was held. `identity`, when given, is set to the new file's.
+int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error,
+                     FileIdentity *identity = nullptr);
+
+// Writes up to `size` bytes to a descriptor create_held_file gave, in one
+// call to the system. The bytes written, or -1 with the C library's errno
+// set.
+qint64 write_file(int descriptor, const char *data, qint64 size);
 
 // Closes a descriptor create_held_file gave; the error is the last word on
 // what was written.
@@ -83,9 +100,17 @@ void remove_folder_if_empty(const HeldFolder &parent, const QString &name);
 // Returns a C runtime descriptor, or -1 when it cannot.
 int open_file_inside(const HeldFolder &folder, const QString &name);
 
-// Asks the system to start writing the file's data out to the disk, and
-// returns at once: the one flush before the commit then finds little left.
-void start_write_out(int descriptor);
+// Reads up to `capacity` bytes from a descriptor open_file_inside gave, in
+// one call to the system: fewer only at the file's end, for a plain file.
+// The bytes read, or -1.
+qint64 read_file(int descriptor, char *buffer, qint64 capacity);
+
+// Asks the system to start writing the file's `size` bytes out to the
+// disk, and returns at once: the one flush before the commit then finds
+// little left. Where that flush writes out every file of the file system
+// (POSIX systems), a small file is left to it: its own write-out would
+// cost a call and a small write of its own.
+void start_write_out(int descriptor, std::uint64_t size);
 
 // Moves the file (or link) `from` in `folder` to the name `to` there, which
 // must be free; a folder at `from` is refused. On Windows a file another
@@ -112,16 +137,6 @@ int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, s
 // closes it.
 void delete_owned_file(int descriptor, const HeldFolder &folder, const QString &name);
 
-// Which file an entry is, whatever its name: the device and inode number
-// on POSIX systems, the volume's serial number and the file's index on
-// Windows. A file moved to another name in its folder keeps it.
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t file = 0;
-
-    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
-};
-
 // The identity of the file `descriptor` has open; nothing when the system
 // cannot tell.
 std::optional<FileIdentity> identity_of_file(int descriptor);
@@ -144,6 +159,23 @@ std::error_code delete_proven_inside(const HeldFolder &folder, const QString &na
 // What stands at a name, not followed.
 enum class Standing { Missing, File, Folder, Link, Other };
 Standing standing_inside(const HeldFolder &folder, const QString &name);
+
+// What one look at a name tells, not followed: what stands there, its size
+// and which file it is.
+struct EntryFacts {
+    Standing standing = Standing::Missing;
+    std::uint64_t size = 0;
+    FileIdentity identity;
+};
+
+// One look at `name` in `folder`.
+EntryFacts facts_inside(const HeldFolder &folder, const QString &name);
+
+// Every entry of `folder` but "." and "..", with its facts, from one read
+// of the folder's listing, where the system's listing tells them all
+// (Windows); nothing where it does not (a POSIX listing has no sizes):
+// then facts_inside looks at each name wanted.
+std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &folder);
 
 // What the system tells of a file from its open descriptor, to decide
 // whether to obey what it says.

@@ -18,6 +18,9 @@ namespace qvn {
 
 namespace {
 
+// below this size a file's early write-out is left to the one flush
+constexpr std::uint64_t SMALL_FILE = 256 * 1024;
+
 std::error_code last_error()
 {
     return {errno, std::generic_category()};
@@ -62,6 +65,17 @@ std::error_code rename_without_replacing(int folder, const QByteArray &from, con
 FileIdentity identity_of(const struct stat &entry)
 {
     return {static_cast<std::uint64_t>(entry.st_dev), static_cast<std::uint64_t>(entry.st_ino)};
+}
+
+Standing standing_of(const struct stat &entry)
+{
+    if (S_ISREG(entry.st_mode))
+        return Standing::File;
+    if (S_ISDIR(entry.st_mode))
+        return Standing::Folder;
+    if (S_ISLNK(entry.st_mode))
+        return Standing::Link;
+    return Standing::Other;
 }
 
 // The entry at `name` when it is the file `identity`; the folder is held by
@@ -134,7 +148,7 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error)
+int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error, FileIdentity *identity)
 {
     error.clear();
     const QByteArray native = QFile::encodeName(name);
@@ -144,8 +158,15 @@ int create_held_file(const HeldFolder &folder, const QString &name, std::error_c
         error = last_error();
         return -1;
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && names_file(descriptor_of(folder), native, descriptor))
+    // a cleanup deletes a file only while it holds it; once this lock is
+    // taken, a file still linked is the one made under this new name, which
+    // nobody but this install moves, and one no longer linked was taken
+    struct stat held {};
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 && held.st_nlink > 0) {
+        if (identity)
+            *identity = identity_of(held);
         return descriptor;
+    }
     close(descriptor);
     return -1;
 }
@@ -211,9 +232,29 @@ int open_file_inside(const HeldFolder &folder, const QString &name)
     return openat(descriptor_of(folder), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-void start_write_out(int descriptor)
+qint64 write_file(int descriptor, const char *data, qint64 size)
 {
-    sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (;;) {
+        const ssize_t n = write(descriptor, data, static_cast<std::size_t>(size));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+qint64 read_file(int descriptor, char *buffer, qint64 capacity)
+{
+    for (;;) {
+        const ssize_t n = read(descriptor, buffer, static_cast<std::size_t>(capacity));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+void start_write_out(int descriptor, std::uint64_t size)
+{
+    // syncfs writes out the small files with the rest, in larger writes
+    if (size >= SMALL_FILE)
+        sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 std::error_code move_inside(const HeldFolder &folder, const QString &from, const QString &to)
@@ -327,16 +368,24 @@ std::error_code delete_proven_inside(const HeldFolder &folder, const QString &na
 
 Standing standing_inside(const HeldFolder &folder, const QString &name)
 {
+    return facts_inside(folder, name).standing;
+}
+
+EntryFacts facts_inside(const HeldFolder &folder, const QString &name)
+{
     struct stat entry {};
     if (fstatat(descriptor_of(folder), QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
-        return Standing::Missing;
-    if (S_ISREG(entry.st_mode))
-        return Standing::File;
-    if (S_ISDIR(entry.st_mode))
-        return Standing::Folder;
-    if (S_ISLNK(entry.st_mode))
-        return Standing::Link;
-    return Standing::Other;
+        return {};
+    EntryFacts facts;
+    facts.standing = standing_of(entry);
+    facts.size = static_cast<std::uint64_t>(entry.st_size);
+    facts.identity = identity_of(entry);
+    return facts;
+}
+
+std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &)
+{
+    return std::nullopt;
 }
 
 std::optional<FileFacts> facts_of_file(int descriptor)

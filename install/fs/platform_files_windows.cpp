@@ -12,6 +12,8 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ constexpr ACCESS_MASK FOLDER_ACCESS = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE
 // others may read and write in a held folder, but neither rename nor delete it
 constexpr ULONG FOLDER_SHARE = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr ULONG SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// a read of a folder's listing: a few hundred entries
+constexpr DWORD LISTING_BYTES = 64 * 1024;
 
 HANDLE handle_of(const HeldFolder &folder)
 {
@@ -111,6 +115,17 @@ DWORD attributes_inside(HANDLE folder, const QString &name)
     return entry.ok() ? attributes_of(entry.handle()) : INVALID_FILE_ATTRIBUTES;
 }
 
+Standing standing_of(DWORD attributes)
+{
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Standing::Missing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Standing::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Standing::Folder;
+    return Standing::File;
+}
+
 bool delete_on_close(HANDLE handle)
 {
     FILE_DISPOSITION_INFO disposition{TRUE};
@@ -141,13 +156,18 @@ bool held_by_another_program(const std::error_code &error)
     return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION &information)
+{
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
 std::optional<FileIdentity> identity_of_handle(HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(handle, &information))
         return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber,
-                        (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return identity_of(information);
 }
 
 // Opens the file at `from` for renaming, never a folder or through a link,
@@ -161,11 +181,14 @@ std::error_code move_file(HANDLE folder, const QString &from, const QString &to,
     for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
         const Opened file(folder, from, DELETE | FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
         if (file.ok()) {
-            if (identity && identity_of_handle(file.handle()) != *identity)
+            // one question tells both which file it is and whether it is read-only
+            BY_HANDLE_FILE_INFORMATION information;
+            const bool told = GetFileInformationByHandle(file.handle(), &information);
+            if (identity && (!told || identity_of(information) != *identity))
                 return std::make_error_code(std::errc::file_exists);
             // a read-only file moves, but the move aside could then never
             // be deleted: refused as Windows refuses to replace it
-            if (attributes_of(file.handle()) & FILE_ATTRIBUTE_READONLY)
+            if (!told || (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
                 return {ERROR_FILE_READ_ONLY, std::system_category()};
             const NTSTATUS status = rename_inside(file.handle(), folder, to, replace);
             if (NT_SUCCESS(status))
@@ -288,7 +311,7 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error)
+int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error, FileIdentity *identity)
 {
     error.clear();
     Opened file(handle_of(folder), name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_CREATE,
@@ -296,6 +319,15 @@ int create_held_file(const HeldFolder &folder, const QString &name, std::error_c
     if (!file.ok()) {
         error = status_error(file.status());
         return -1;
+    }
+    if (identity) {
+        const std::optional<FileIdentity> made = identity_of_handle(file.handle());
+        if (!made) {
+            error = {static_cast<int>(GetLastError()), std::system_category()};
+            delete_on_close(file.handle());
+            return -1;
+        }
+        *identity = *made;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
@@ -360,7 +392,19 @@ int open_file_inside(const HeldFolder &folder, const QString &name)
     return descriptor;
 }
 
-void start_write_out(int descriptor)
+qint64 write_file(int descriptor, const char *data, qint64 size)
+{
+    // the C runtime writes at most INT_MAX bytes at a time
+    return _write(descriptor, data, static_cast<unsigned>(std::min<qint64>(size, INT_MAX)));
+}
+
+qint64 read_file(int descriptor, char *buffer, qint64 capacity)
+{
+    // the C runtime reads at most INT_MAX bytes at a time
+    return _read(descriptor, buffer, static_cast<unsigned>(std::min<qint64>(capacity, INT_MAX)));
+}
+
+void start_write_out(int descriptor, std::uint64_t)
 {
     // file data and names to the disk without waiting for its cache; the
     // one full flush before the commit waits for it all
@@ -454,14 +498,59 @@ std::error_code delete_proven_inside(const HeldFolder &folder, const QString &na
 
 Standing standing_inside(const HeldFolder &folder, const QString &name)
 {
-    const DWORD attributes = attributes_inside(handle_of(folder), name);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Standing::Missing;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Standing::Link;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return Standing::Folder;
-    return Standing::File;
+    return standing_of(attributes_inside(handle_of(folder), name));
+}
+
+EntryFacts facts_inside(const HeldFolder &folder, const QString &name)
+{
+    const Opened entry(handle_of(folder), name, FILE_READ_ATTRIBUTES, SHARE_ALL, FILE_OPEN,
+                       FILE_OPEN_FOR_BACKUP_INTENT);
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!entry.ok() || !GetFileInformationByHandle(entry.handle(), &information))
+        return {};
+    EntryFacts facts;
+    facts.standing = standing_of(information.dwFileAttributes);
+    facts.size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    facts.identity = identity_of(information);
+    return facts;
+}
+
+std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &folder)
+{
+    // the entries lie on the folder's volume: one standing there that is
+    // another volume's root is a reparse point
+    BY_HANDLE_FILE_INFORMATION own;
+    if (!GetFileInformationByHandle(handle_of(folder), &own))
+        return std::nullopt;
+    std::vector<std::pair<QString, EntryFacts>> entries;
+    // 64-bit units keep every entry's fields aligned
+    std::vector<std::uint64_t> buffer(LISTING_BYTES / sizeof(std::uint64_t));
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(handle_of(folder), kind, buffer.data(), LISTING_BYTES)) {
+            if (GetLastError() == ERROR_NO_MORE_FILES)
+                return entries;
+            return std::nullopt;
+        }
+        kind = FileIdBothDirectoryInfo;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(buffer.data());
+        for (;;) {
+            const auto *entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO *>(bytes);
+            const QString name = QString::fromWCharArray(
+                entry->FileName, static_cast<qsizetype>(entry->FileNameLength / sizeof(wchar_t)));
+            if (name != u"." && name != u"..") {
+                EntryFacts facts;
+                facts.standing = standing_of(entry->FileAttributes);
+                facts.size = static_cast<std::uint64_t>(entry->EndOfFile.QuadPart);
+                facts.identity = FileIdentity{own.dwVolumeSerialNumber,
+                                              static_cast<std::uint64_t>(entry->FileId.QuadPart)};
+                entries.emplace_back(name, facts);
+            }
+            if (entry->NextEntryOffset == 0)
+                break;
+            bytes += entry->NextEntryOffset;
+        }
+    }
 }
 
 std::optional<FileFacts> facts_of_file(int descriptor)

@@ -1,30 +1,54 @@
 #include "existing_files.h"
 
-#include "file_entry.h"
 #include "file_name_rule.h"
 #include "windows_names.h"
-
-#include <QDir>
 
 #include <system_error>
 
 namespace qvn {
 
-bool ExistingFiles::contains(std::uint32_t folder_id, const QString &folder, const QString &name)
+namespace {
+
+constexpr std::size_t MOST_HELD_FOLDERS = 256;
+
+} // namespace
+
+EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &folder, const QString &name)
 {
     // only the system knows which long name a short one stands for
-    if (could_be_short_name(name)) {
-        std::error_code error;
-        return entry_kind(QDir(folder).filePath(name), error) != EntryKind::Missing;
+    const bool short_name = could_be_short_name(name);
+    if (!short_name) {
+        if (const auto listed = m_listed.constFind(folder_id); listed != m_listed.cend())
+            return listed->value(same_file_key(name));
     }
-    auto names = m_names_in.find(folder_id);
-    if (names == m_names_in.end()) {
-        names = m_names_in.insert(folder_id, {});
-        for (const QString &entry :
-             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            names->insert(same_file_key(entry));
+    const HeldFolder *const opened = held(folder_id, folder);
+    if (!opened)
+        return {};
+    if (!short_name && !m_unlisted.contains(folder_id)) {
+        if (const auto entries = listed_facts(*opened)) {
+            QHash<QString, EntryFacts> &facts = *m_listed.insert(folder_id, {});
+            facts.reserve(static_cast<qsizetype>(entries->size()));
+            for (const auto &[entry, entry_facts] : *entries)
+                facts.insert(same_file_key(entry), entry_facts);
+            m_held.erase(folder_id);
+            return facts.value(same_file_key(name));
+        }
+        m_unlisted.insert(folder_id);
     }
-    return names->contains(same_file_key(name));
+    return facts_inside(*opened, name);
+}
+
+const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &folder)
+{
+    if (const auto found = m_held.find(folder_id); found != m_held.end())
+        return &found->second;
+    std::error_code error;
+    HeldFolder opened = open_library_folder(folder, error);
+    if (error)
+        return nullptr;
+    if (m_held.size() >= MOST_HELD_FOLDERS)
+        m_held.clear();
+    return &m_held.emplace(folder_id, std::move(opened)).first->second;
 }
 
 } // namespace qvn

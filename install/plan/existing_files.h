@@ -1,23 +1,35 @@
 #pragma once
 
+#include "platform_files.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace qvn {
 
-// Whether something stands at a destination, so that the report can count
-// replaced files apart. Each existing folder is listed once, instead of
-// asking for every file; names are compared by the file system's rule.
+// What stands at each destination when planning, looked at once: what it
+// is, its size and which file it is. Where the system's listing tells all
+// that (Windows), each existing folder is listed once instead of opening
+// every file, and names are compared by the file system's rule; elsewhere
+// each name is looked at once in its folder, opened once.
 class ExistingFiles {
 public:
     // `folder_id` names the absolute `folder`, which existed when planning.
-    bool contains(std::uint32_t folder_id, const QString &folder, const QString &name);
+    EntryFacts look(std::uint32_t folder_id, const QString &folder, const QString &name);
 
 private:
-    QHash<std::uint32_t, QSet<QString>> m_names_in;
+    const HeldFolder *held(std::uint32_t folder_id, const QString &folder);
+
+    // by folder: the facts of its entries, by the file system's rule for names
+    QHash<std::uint32_t, QHash<QString, EntryFacts>> m_listed;
+    // the folders whose listing does not tell the facts
+    QSet<std::uint32_t> m_unlisted;
+    // bounded, so that an archive of many folders never holds more open
+    std::unordered_map<std::uint32_t, HeldFolder> m_held;
 };
 
 } // namespace qvn

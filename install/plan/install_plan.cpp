@@ -58,6 +58,7 @@ public:
                 add(i);
         }
         m_plan.m_waits.shrink_to_fit();
+        m_plan.m_found.shrink_to_fit();
         return std::move(m_plan);
     }
 
@@ -104,8 +105,13 @@ private:
             refuse(position, i, folder.outside);
         } else {
             place(member, position, real);
-            member.replaces = folder.exists
-                && m_existing.contains(member.folder, joined(m_plan.m_library, folder.relative), file_name);
+            if (folder.exists) {
+                const EntryFacts found
+                    = m_existing.look(member.folder, joined(m_plan.m_library, folder.relative), file_name);
+                member.replaces = found.standing != Standing::Missing;
+                if (member.replaces)
+                    m_plan.m_found.emplace_back(position, found);
+            }
         }
         m_plan.m_members.push_back(member);
     }
@@ -213,6 +219,13 @@ qsizetype InstallPlan::wait_through(qsizetype position) const
     const auto found = std::lower_bound(m_waits.cbegin(), m_waits.cend(), position,
                                         [](const auto &wait, qsizetype p) { return wait.first < p; });
     return found != m_waits.cend() && found->first == position ? found->second : -1;
+}
+
+EntryFacts InstallPlan::found(qsizetype position) const
+{
+    const auto found = std::lower_bound(m_found.cbegin(), m_found.cend(), position,
+                                        [](const auto &entry, qsizetype p) { return entry.first < p; });
+    return found != m_found.cend() && found->first == position ? found->second : EntryFacts{};
 }
 
 QStringList InstallPlan::written_folders() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install_report.h"
+#include "platform_files.h"
 #include "qvn_error.h"
 #include "zip_archive.h"
 
@@ -62,6 +63,11 @@ public:
     qsizetype wait_through(qsizetype position) const;
     // whether something stood at the destination when planning
     bool replaces(qsizetype position) const { return m_members.at(to_index(position)).replaces; }
+    // What stood at the destination when planning, as one look told it:
+    // what the free space check and the unchanged check go by, and the
+    // file the commit may move aside only while it still stands there.
+    // Missing where nothing stood.
+    EntryFacts found(qsizetype position) const;
     // whether an earlier member writes the same file, by the file system's
     // rule for names, so that this one adds no file
     bool writes_again(qsizetype position) const { return m_members.at(to_index(position)).writes_again; }
@@ -110,6 +116,8 @@ private:
     std::vector<Folder> m_folders;
     // (position, wait_through) of the members that wait, by position
     std::vector<std::pair<qsizetype, qsizetype>> m_waits;
+    // what stood at the destinations of the members that replace, by position
+    std::vector<std::pair<qsizetype, EntryFacts>> m_found;
     QList<LeftOutMember> m_left_out;
     std::optional<RefusedMember> m_refused;
 };

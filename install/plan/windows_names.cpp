@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qvn {
 
 namespace {
@@ -13,7 +15,18 @@ constexpr qsizetype LONGEST_SHORT_EXTENSION = 3;
 
 bool is_forbidden_character(QChar c)
 {
-    return c.unicode() < 0x20 || QStringView(u":<>\"|?*").contains(c);
+    switch (c.unicode()) {
+    case u':':
+    case u'<':
+    case u'>':
+    case u'"':
+    case u'|':
+    case u'?':
+    case u'*':
+        return true;
+    default:
+        return c.unicode() < 0x20;
+    }
 }
 
 // Windows takes these as devices whatever extension follows, and also
@@ -32,7 +45,12 @@ bool is_device_name(QStringView component)
     QStringView stem = component.left(component.indexOf(u'.') < 0 ? component.size() : component.indexOf(u'.'));
     while (stem.endsWith(u' '))
         stem.chop(1);
-    return devices.contains(stem.toString(), Qt::CaseInsensitive);
+    // every device name is three or four characters long
+    if (stem.size() != 3 && stem.size() != 4)
+        return false;
+    return std::any_of(devices.cbegin(), devices.cend(), [stem](const QString &device) {
+        return stem.compare(device, Qt::CaseInsensitive) == 0;
+    });
 }
 
 } // namespace

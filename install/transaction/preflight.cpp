@@ -6,7 +6,6 @@
 #include "write_probe.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <optional>
@@ -26,11 +25,9 @@ std::uint64_t space_needed(const ZipArchive &archive, const InstallPlan &plan)
         const std::optional<StoredMember> stored = stored_member(archive, plan.index(position));
         if (!stored)
             continue;
-        if (plan.replaces(position)) {
-            const QFileInfo existing(plan.destination(archive, position).second);
-            if (existing.isFile() && static_cast<std::uint64_t>(existing.size()) == stored->size)
-                continue;
-        }
+        if (const EntryFacts found = plan.found(position);
+            found.standing == Standing::File && found.size == stored->size)
+            continue;
         needed += (stored->size + BLOCK - 1) / BLOCK * BLOCK + PER_FILE;
     }
     return needed;

@@ -20,7 +20,6 @@ bool stage_member(const PlannedMember &member, const QString &staged_name, Membe
     const qsizetype slash = member.relative.lastIndexOf(u'/');
     TempFile temp(library.folder(slash < 0 ? QString() : member.relative.left(slash), member.name), staged_name,
                   member.destination);
-    QFile &out = temp.file();
     for (;;) {
         if (abandon())
             return false;
@@ -34,11 +33,10 @@ bool stage_member(const PlannedMember &member, const QString &staged_name, Membe
             break;
         // a short write carries no reason; the next attempt tells why
         for (qint64 done = 0; done < n;) {
-            // QFile keeps no code, but its unbuffered write leaves the C library's
             errno = 0;
-            const qint64 written = out.write(piece.data() + done, n - done);
+            const qint64 written = temp.write(piece.data() + done, n - done);
             if (written <= 0)
-                fail_write(member.destination, std::error_code(errno, std::generic_category()), out.errorString());
+                fail_write(member.destination, std::error_code(errno, std::generic_category()));
             done += written;
         }
         if (meter)

@@ -2,8 +2,6 @@
 
 #include "write_failure.h"
 
-#include <cerrno>
-#include <optional>
 #include <system_error>
 
 namespace qvn {
@@ -12,41 +10,37 @@ TempFile::TempFile(std::shared_ptr<const HeldFolder> folder, const QString &temp
     : m_folder(std::move(folder)), m_destination(destination), m_temp_name(temp_name)
 {
     std::error_code reason;
-    m_descriptor = create_held_file(*m_folder, m_temp_name, reason);
+    m_descriptor = create_held_file(*m_folder, m_temp_name, reason, &m_identity);
     if (m_descriptor < 0)
         fail_write(destination, reason ? reason : std::make_error_code(std::errc::file_exists));
-    if (!m_file.open(m_descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
-        const std::error_code error(errno, std::generic_category());
-        discard_held_file(m_descriptor, *m_folder, m_temp_name);
-        m_descriptor = -1;
-        fail_write(destination, error, m_file.errorString());
-    }
 }
 
 TempFile::~TempFile()
 {
     if (m_descriptor < 0)
         return;
-    m_file.close();
     discard_held_file(m_descriptor, *m_folder, m_temp_name);
+}
+
+qint64 TempFile::write(const char *data, qint64 size)
+{
+    const qint64 written = write_file(m_descriptor, data, size);
+    if (written > 0)
+        m_written += static_cast<std::uint64_t>(written);
+    return written;
 }
 
 FileIdentity TempFile::keep()
 {
-    start_write_out(m_descriptor);
-    m_file.close();
-    const std::optional<FileIdentity> identity = identity_of_file(m_descriptor);
+    start_write_out(m_descriptor, m_written);
     const int descriptor = m_descriptor;
     m_descriptor = -1;
-    std::error_code error = close_held_file(descriptor);
-    if (!error && !identity)
-        error = std::make_error_code(std::errc::io_error);
-    if (error) {
+    if (const std::error_code error = close_held_file(descriptor)) {
         // the file is not what it should be: it goes
         delete_inside(*m_folder, m_temp_name);
         fail_write(m_destination, error);
     }
-    return *identity;
+    return m_identity;
 }
 
 } // namespace qvn

@@ -2,9 +2,9 @@
 
 #include "platform_files.h"
 
-#include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace qvn {
@@ -20,7 +20,9 @@ public:
     TempFile(const TempFile &) = delete;
     TempFile &operator=(const TempFile &) = delete;
 
-    QFile &file() { return m_file; }
+    // Writes once to the file, straight to the system: what it took, or -1
+    // with the C library's errno telling why.
+    qint64 write(const char *data, qint64 size);
 
     // Starts writing the file out to the disk and closes it, keeping it;
     // its identity, which proves it later whatever its name. Throws
@@ -33,7 +35,9 @@ private:
     QString m_destination;
     QString m_temp_name;
     int m_descriptor = -1;
-    QFile m_file;
+    // the file's, told when it was made
+    FileIdentity m_identity;
+    std::uint64_t m_written = 0;
 };
 
 } // namespace qvn
