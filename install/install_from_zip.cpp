@@ -10,6 +10,7 @@
 #include "member_extents.h"
 #include "preflight.h"
 #include "qvn_error.h"
+#include "relative_path.h"
 #include "same_content.h"
 #include "stage_member.h"
 #include "whole_inflater.h"
@@ -160,11 +161,9 @@ private:
             std::lock_guard turn(m_archive.libzip_turn());
             stored = stored_member(m_archive.archive(), member.index);
         }
-        const qsizetype slash = member.relative.lastIndexOf(u'/');
         if (!stored || found.size != stored->size
-            || !holds_same_content(*m_library.folder(slash < 0 ? QString() : member.relative.left(slash), member.name),
-                                   member.relative.mid(slash + 1), found, stored->size, stored->crc, buffer,
-                                   CHUNK_SIZE))
+            || !holds_same_content(*m_library.folder(parent_of(member.relative), member.name),
+                                   name_of(member.relative), found, stored->size, stored->crc, buffer, CHUNK_SIZE))
             return false;
         if (m_meter) {
             m_meter->add_bytes(stored->size);
@@ -248,9 +247,7 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
         } else if (plan.replaces(position)) {
             entry.replaced = plan.found(position).identity;
         } else if (plan.writes_again(position)) {
-            const qsizetype slash = relative.lastIndexOf(u'/');
-            entry.replaced = identity_inside(*held.folder(slash < 0 ? QString() : relative.left(slash), destination),
-                                             relative.mid(slash + 1));
+            entry.replaced = identity_inside(*held.folder(parent_of(relative), destination), name_of(relative));
         }
         put_before.insert(key, entry.staged);
         entries.push_back(std::move(entry));

@@ -5,6 +5,7 @@
 #include "held_library.h"
 #include "install_plan.h"
 #include "qvn_error.h"
+#include "relative_path.h"
 #include "same_content.h"
 #include "system_failure.h"
 
@@ -23,12 +24,6 @@ namespace {
 constexpr qint64 CHUNK_SIZE = 256 * 1024;
 // enough for the folders of a library archive, never more held open
 constexpr qsizetype MOST_HELD_FOLDERS = 256;
-
-QString parent_of(const QString &relative)
-{
-    const qsizetype slash = relative.lastIndexOf(u'/');
-    return slash < 0 ? QString() : relative.left(slash);
-}
 
 QString below(const QString &library, const QString &relative)
 {
@@ -138,7 +133,7 @@ private:
             return false;
         const std::shared_ptr<const HeldFolder> folder = held_folder(parent_of(member.relative));
         return folder
-            && holds_same_content(*folder, member.relative.mid(member.relative.lastIndexOf(u'/') + 1), found,
+            && holds_same_content(*folder, name_of(member.relative), found,
                                   stored->size, stored->crc, m_buffer.get(), CHUNK_SIZE);
     }
 

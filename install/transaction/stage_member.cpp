@@ -2,6 +2,7 @@
 
 #include "install_hooks.h"
 #include "qvn_error.h"
+#include "relative_path.h"
 #include "temp_file.h"
 #include "write_failure.h"
 
@@ -17,9 +18,7 @@ bool stage_member(const PlannedMember &member, const QString &staged_name, Membe
     // the plan resolved the links inside the library that lead inside it, so
     // the walk meets no link: one met now came after the plan, a swap; the
     // folder is found in its place before anything is written into it
-    const qsizetype slash = member.relative.lastIndexOf(u'/');
-    TempFile temp(library.folder(slash < 0 ? QString() : member.relative.left(slash), member.name), staged_name,
-                  member.destination);
+    TempFile temp(library.folder(parent_of(member.relative), member.name), staged_name, member.destination);
     for (;;) {
         if (abandon())
             return false;
