@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -234,13 +235,20 @@ private:
 std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
                                          HeldLibrary &held)
 {
+    // only the files written more than once are remembered: a million
+    // members would otherwise hold each name twice
+    QSet<QString> written_again;
+    for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (plan.writes_again(position))
+            written_again.insert(same_file_key(plan.destination(archive, position).first));
+    }
     std::vector<JournalEntry> entries;
     QHash<QString, FileIdentity> put_before;
     for (qsizetype position = 0; position < plan.size(); ++position) {
         if (copy.unchanged().at(static_cast<std::size_t>(position)))
             continue;
         const auto [relative, destination] = plan.destination(archive, position);
-        const QString key = same_file_key(relative);
+        const QString key = written_again.isEmpty() ? QString() : same_file_key(relative);
         JournalEntry entry{position, copy.staged(position), std::nullopt, relative};
         if (const auto earlier = put_before.constFind(key); earlier != put_before.cend()) {
             entry.replaced = *earlier;
@@ -249,7 +257,8 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
         } else if (plan.writes_again(position)) {
             entry.replaced = identity_inside(*held.folder(parent_of(relative), destination), name_of(relative));
         }
-        put_before.insert(key, entry.staged);
+        if (written_again.contains(key))
+            put_before.insert(key, entry.staged);
         entries.push_back(std::move(entry));
     }
     return entries;
