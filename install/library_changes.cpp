@@ -4,6 +4,7 @@
 #include "folder_links.h"
 #include "held_library.h"
 #include "install_plan.h"
+#include "member_data.h"
 #include "qvn_error.h"
 #include "relative_path.h"
 #include "same_content.h"
@@ -13,21 +14,36 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace qvn {
 
 namespace {
 
 constexpr qint64 CHUNK_SIZE = 256 * 1024;
-// enough for the folders of a library archive, never more held open
+// enough for the folders of a library archive, never more held open by all
+// the threads together
 constexpr qsizetype MOST_HELD_FOLDERS = 256;
+// members a thread takes at once: neighbours in stored order share folders
+constexpr std::size_t MEMBERS_PER_TAKE = 64;
 
 QString below(const QString &library, const QString &relative)
 {
     return relative.isEmpty() ? library : library + u'/' + relative;
+}
+
+QvnError cancelled()
+{
+    return QvnError(FailureKind::Cancelled, {}, QStringLiteral("The comparison was cancelled"));
 }
 
 // The library as the install would hold it, without making it; none when
@@ -46,22 +62,56 @@ std::unique_ptr<HeldLibrary> open_existing_library(const QString &library)
     return std::make_unique<HeldLibrary>(std::move(held), final_path.isEmpty() ? library : final_path);
 }
 
+// The folders one thread reads files in, opened once while they last.
+class FolderCache {
+public:
+    FolderCache(const HeldLibrary &library, qsizetype most_held) : m_library(library), m_most_held(most_held) {}
+
+    std::shared_ptr<const HeldFolder> folder(const QString &relative)
+    {
+        const auto found = m_folders.constFind(relative);
+        if (found != m_folders.cend())
+            return *found;
+        if (m_folders.size() >= m_most_held)
+            m_folders.clear();
+        return *m_folders.insert(relative, m_library.existing_folder(relative));
+    }
+
+private:
+    const HeldLibrary &m_library;
+    const qsizetype m_most_held;
+    QHash<QString, std::shared_ptr<const HeldFolder>> m_folders;
+};
+
+enum class Verdict : std::uint8_t { Replaced, ToRead, Unchanged };
+
+// A member that writes over a file of the library.
+struct Replacing {
+    qsizetype position = 0;
+    // ToRead until a thread reads the file; each written by that thread only
+    Verdict verdict = Verdict::Replaced;
+};
+
 class Comparison {
 public:
     Comparison(const ZipArchive &archive, const QString &library)
         : m_archive(archive), m_library(library), m_plan(plan_install(archive, library)), m_links(library),
-          m_held(open_existing_library(library)), m_buffer(std::make_unique_for_overwrite<char[]>(CHUNK_SIZE))
+          m_held(open_existing_library(library))
     {
     }
 
+    // Looks at every member in stored order but reads the files on the
+    // machine's threads, then lists the replaced and unchanged in stored
+    // order.
     LibraryChanges run(const std::atomic<bool> *cancel)
     {
+        m_cancel = cancel;
         LibraryChanges changes;
         changes.left_out = m_plan.left_out();
         for (qsizetype position = 0; position < m_plan.size(); ++position) {
-            if (cancel && cancel->load())
-                throw QvnError(FailureKind::Cancelled, {}, QStringLiteral("The comparison was cancelled"));
-            const PlannedMember member = m_plan.member(m_archive, position);
+            if (cancel_asked())
+                throw cancelled();
+            const PlannedMember member = m_plan.member(m_archive.archive(), position);
             if (const QString reason = blocked(position, member); !reason.isEmpty()) {
                 changes.blocked.append({member.name, reason});
                 continue;
@@ -70,15 +120,21 @@ public:
                 continue;
             if (!m_plan.replaces(position))
                 changes.added.append(member.name);
-            else if (left_alone(position, member))
-                changes.unchanged.append(member.name);
             else
-                changes.replaced.append(member.name);
+                m_replacing.push_back({position, may_be_left_alone(position) ? Verdict::ToRead : Verdict::Replaced});
+        }
+        read_on_threads();
+        const QStringList &names = m_archive.archive().names();
+        for (const Replacing &replacing : m_replacing) {
+            const QString &name = names.at(static_cast<qsizetype>(m_plan.index(replacing.position)));
+            (replacing.verdict == Verdict::Unchanged ? changes.unchanged : changes.replaced).append(name);
         }
         return changes;
     }
 
 private:
+    bool cancel_asked() const { return m_cancel && m_cancel->load(); }
+
     // Why writing the member would fail the install, or empty: a link
     // leading outside on its way, a file where a folder must be made, a
     // folder where the file must go.
@@ -122,40 +178,98 @@ private:
     }
 
     // The install's own rule: a file of the member's content is left alone
-    // unless an earlier member may write it too.
-    bool left_alone(qsizetype position, const PlannedMember &member)
+    // unless an earlier member may write it too. This much needs no read.
+    bool may_be_left_alone(qsizetype position) const
+    {
+        return m_held && m_plan.found(position).standing == Standing::File && m_plan.wait_through(position) < 0;
+    }
+
+    // Each thread takes the next few members to read; the first failure
+    // any thread meets is thrown once all have ended.
+    void read_on_threads()
+    {
+        const auto to_read = std::count_if(m_replacing.cbegin(), m_replacing.cend(),
+                                           [](const Replacing &r) { return r.verdict == Verdict::ToRead; });
+        if (to_read == 0)
+            return;
+        const qsizetype wanted = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, to_read);
+        {
+            std::vector<std::jthread> helpers;
+            for (qsizetype thread = 1; thread < wanted; ++thread) {
+                try {
+                    helpers.emplace_back([this, wanted] { read_some(wanted); });
+                } catch (const std::system_error &) {
+                    // fewer threads read the same files
+                    break;
+                }
+            }
+            read_some(wanted);
+        }
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        if (cancel_asked())
+            throw cancelled();
+    }
+
+    void read_some(qsizetype threads) noexcept
+    {
+        try {
+            FolderCache folders(*m_held, std::max<qsizetype>(1, MOST_HELD_FOLDERS / threads));
+            const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
+            for (;;) {
+                const std::size_t first = m_next.fetch_add(MEMBERS_PER_TAKE);
+                if (first >= m_replacing.size())
+                    return;
+                const std::size_t end = std::min(first + MEMBERS_PER_TAKE, m_replacing.size());
+                for (std::size_t at = first; at < end; ++at) {
+                    if (cancel_asked() || m_failed.load())
+                        return;
+                    Replacing &replacing = m_replacing[at];
+                    if (replacing.verdict == Verdict::ToRead)
+                        replacing.verdict = holds_content(replacing.position, folders, buffer.get())
+                                                ? Verdict::Unchanged
+                                                : Verdict::Replaced;
+                }
+            }
+        } catch (...) {
+            std::lock_guard lock(m_failure_mutex);
+            if (!m_failure)
+                m_failure = std::current_exception();
+            m_failed.store(true);
+        }
+    }
+
+    bool holds_content(qsizetype position, FolderCache &folders, char *buffer)
     {
         const EntryFacts found = m_plan.found(position);
-        if (!m_held || found.standing != Standing::File || m_plan.wait_through(position) >= 0)
-            return false;
-        const std::optional<StoredMember> stored = stored_member(m_archive, member.index);
+        const std::uint64_t index = m_plan.index(position);
+        std::optional<StoredMember> stored;
+        {
+            std::lock_guard turn(m_archive.libzip_turn());
+            stored = stored_member(m_archive.archive(), index);
+        }
         if (!stored || found.size != stored->size)
             return false;
-        const std::shared_ptr<const HeldFolder> folder = held_folder(parent_of(member.relative));
+        const QString relative = m_plan.destination(m_archive.archive(), position).first;
+        const std::shared_ptr<const HeldFolder> folder = folders.folder(parent_of(relative));
         return folder
-            && holds_same_content(*folder, name_of(member.relative), found,
-                                  stored->size, stored->crc, m_buffer.get(), CHUNK_SIZE);
+            && holds_same_content(*folder, name_of(relative), found, stored->size, stored->crc, buffer, CHUNK_SIZE);
     }
 
-    std::shared_ptr<const HeldFolder> held_folder(const QString &relative)
-    {
-        const auto found = m_folders.constFind(relative);
-        if (found != m_folders.cend())
-            return *found;
-        if (m_folders.size() >= MOST_HELD_FOLDERS)
-            m_folders.clear();
-        return *m_folders.insert(relative, m_held->existing_folder(relative));
-    }
-
-    const ZipArchive &m_archive;
+    SharedArchive m_archive;
     const QString m_library;
     const InstallPlan m_plan;
     FolderLinks m_links;
     std::unique_ptr<HeldLibrary> m_held;
-    std::unique_ptr<char[]> m_buffer;
+    const std::atomic<bool> *m_cancel = nullptr;
     // by folder below the library as planned
     QHash<QString, QString> m_in_the_way;
-    QHash<QString, std::shared_ptr<const HeldFolder>> m_folders;
+    // in stored order
+    std::vector<Replacing> m_replacing;
+    std::atomic<std::size_t> m_next = 0;
+    std::atomic<bool> m_failed = false;
+    std::mutex m_failure_mutex;
+    std::exception_ptr m_failure;
 };
 
 } // namespace

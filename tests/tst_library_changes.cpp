@@ -108,6 +108,30 @@ void tst_LibraryChanges::comparison_is_what_the_install_does_data()
     QTest::newRow("large file of the same size, its last byte other: replaced")
         << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", large)} << Tree{{"implant/a.stl", large_other}}
         << QStringList{} << QStringList{"Lib/implant/a.stl"} << QStringList{} << QStringList{} << true;
+    // more members than a thread takes at once, spread over folders: the
+    // threads that read the files keep no order, the lists do
+    QList<ZipMember> many;
+    Tree many_before;
+    QStringList many_added;
+    QStringList many_replaced;
+    QStringList many_unchanged;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray relative = "implant/line" + QByteArray::number(i % 3) + '/' + QByteArray::number(i) + ".stl";
+        const QByteArray content = "member " + QByteArray::number(i);
+        many.append(ZipMember::file("Lib/" + relative, content));
+        const QString name = QString::fromLatin1("Lib/" + relative);
+        if (i % 7 == 0) {
+            many_added.append(name);
+        } else if (i % 5 == 0) {
+            many_before.insert(QString::fromLatin1(relative), "MEMBER " + QByteArray::number(i));
+            many_replaced.append(name);
+        } else {
+            many_before.insert(QString::fromLatin1(relative), content);
+            many_unchanged.append(name);
+        }
+    }
+    QTest::newRow("many files, some of the same content: lists in stored order")
+        << many << many_before << many_added << many_replaced << many_unchanged << QStringList{} << true;
     QTest::newRow("names left out beside files installed")
         << QList<ZipMember>{ZipMember::file("Lib/implant/a.stl", "implant a"), ZipMember::file("Lib/implant/CON.stl"),
                             ZipMember::file("Lib/../escape.stl"), ZipMember::file("Lib/implant/.qvn-journal")}
