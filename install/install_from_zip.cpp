@@ -32,6 +32,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qvn {
@@ -232,17 +233,40 @@ private:
 // still stands there: one that another program put there since fails the
 // commit, as one that came where nothing stood does; for a file written
 // twice, the earlier member's staged file.
+//
+// They come folder by folder, each folder's in stored order, so that the
+// commit finds each folder in its place once, not once per file; two
+// writes of one file stay in their order, as their folder is one key.
 std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
                                          HeldLibrary &held)
 {
     // only the files written more than once are remembered: a million
     // members would otherwise hold each name twice
     QSet<QString> written_again;
+    QHash<QString, std::uint32_t> folders;
+    // each member's folder, in the order folders first come; then, counted
+    // up, where each folder's entries start
+    std::vector<std::uint32_t> slot(static_cast<std::size_t>(plan.size()));
+    std::vector<std::size_t> starts;
     for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (copy.unchanged().at(static_cast<std::size_t>(position)))
+            continue;
+        const QString relative = plan.destination(archive, position).first;
         if (plan.writes_again(position))
-            written_again.insert(same_file_key(plan.destination(archive, position).first));
+            written_again.insert(same_file_key(relative));
+        const QString folder = same_file_key(parent_of(relative));
+        auto known = folders.constFind(folder);
+        if (known == folders.cend()) {
+            known = folders.insert(folder, static_cast<std::uint32_t>(starts.size()));
+            starts.push_back(0);
+        }
+        slot.at(static_cast<std::size_t>(position)) = *known;
+        ++starts.at(*known);
     }
-    std::vector<JournalEntry> entries;
+    std::size_t total = 0;
+    for (std::size_t &start : starts)
+        total += std::exchange(start, total);
+    std::vector<JournalEntry> entries(total);
     QHash<QString, FileIdentity> put_before;
     for (qsizetype position = 0; position < plan.size(); ++position) {
         if (copy.unchanged().at(static_cast<std::size_t>(position)))
@@ -259,7 +283,7 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
         }
         if (written_again.contains(key))
             put_before.insert(key, entry.staged);
-        entries.push_back(std::move(entry));
+        entries.at(starts.at(slot.at(static_cast<std::size_t>(position)))++) = std::move(entry);
     }
     return entries;
 }

@@ -30,9 +30,6 @@ namespace qvn {
 namespace {
 
 constexpr qint64 CHUNK_SIZE = 256 * 1024;
-// enough for the folders of a library archive, never more held open by all
-// the threads together
-constexpr qsizetype MOST_HELD_FOLDERS = 256;
 // members a thread takes at once: neighbours in stored order share folders
 constexpr std::size_t MEMBERS_PER_TAKE = 64;
 
@@ -214,7 +211,9 @@ private:
     void read_some(qsizetype threads) noexcept
     {
         try {
-            FolderCache folders(*m_held, std::max<qsizetype>(1, MOST_HELD_FOLDERS / threads));
+            // never more held open by all the threads together than one
+            // install may hold
+            FolderCache folders(*m_held, std::max<qsizetype>(1, most_held_folders() / threads));
             const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
             for (;;) {
                 const std::size_t first = m_next.fetch_add(MEMBERS_PER_TAKE);

@@ -114,6 +114,17 @@ void tst_Install::lands_data()
         << QList<ZipMember>{ZipMember::file("implant\\a.stl", "backslash"), ZipMember::file("teeth/b.stl"),
                             ZipMember::file("implant/a.stl", "slash")}
         << Tree{} << Tree{{"implant/a.stl", "slash"}, {"teeth/b.stl", "x"}};
+    // the commit puts files in place folder by folder; one file's two writes
+    // keep their order however its folder is spelled
+    QTest::newRow("a file written twice through two letter cases of its folder, another folder between")
+        << QList<ZipMember>{ZipMember::file("implant/x.stl"), ZipMember::file("teeth/b.stl"),
+                            ZipMember::file("IMPLANT/a.stl", "first"), ZipMember::file("implant/a.stl", "second")}
+        << Tree{}
+#ifdef Q_OS_WIN
+        << Tree{{"implant/x.stl", "x"}, {"implant/a.stl", "second"}, {"teeth/b.stl", "x"}};
+#else
+        << Tree{{"implant/x.stl", "x"}, {"implant/a.stl", "second"}, {"IMPLANT/a.stl", "first"}, {"teeth/b.stl", "x"}};
+#endif
 #ifdef Q_OS_UNIX
     ZipMember link{"implant/link.stl", "/etc/passwd"};
     link.unix_mode = S_IFLNK | 0777;

@@ -210,4 +210,10 @@ std::error_code flush_file_system(int descriptor);
 // `folder`; nothing when the system cannot tell.
 std::optional<std::uint64_t> free_space(const HeldFolder &folder);
 
+// How many folders one install may hold open at once. On POSIX systems a
+// share of the descriptors the process may open, whose limit is raised to
+// what the system allows first: an archive's folders are many, the
+// default limit is small. Windows has no such limit of note.
+qsizetype most_held_folders();
+
 } // namespace qvn

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -436,6 +438,27 @@ std::optional<std::uint64_t> free_space(const HeldFolder &folder)
     if (fstatvfs(descriptor_of(folder), &space) != 0)
         return std::nullopt;
     return std::uint64_t(space.f_bavail) * std::uint64_t(space.f_frsize);
+}
+
+qsizetype most_held_folders()
+{
+    static const qsizetype most = [] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return qsizetype(64);
+        const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, 16384);
+        if (limit.rlim_cur < wanted) {
+            rlimit raised = limit;
+            raised.rlim_cur = wanted;
+            if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                limit = raised;
+        }
+        // half of what is left beside the program's own descriptors: each
+        // copy thread holds a file, the journal and the archive others
+        const auto spare = limit.rlim_cur > 256 ? qsizetype((limit.rlim_cur - 256) / 2) : qsizetype(0);
+        return std::clamp<qsizetype>(spare, 64, 4096);
+    }();
+    return most;
 }
 
 } // namespace qvn

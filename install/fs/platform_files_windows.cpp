@@ -608,4 +608,9 @@ std::optional<std::uint64_t> free_space(const HeldFolder &folder)
     return available.QuadPart;
 }
 
+qsizetype most_held_folders()
+{
+    return 4096;
+}
+
 } // namespace qvn

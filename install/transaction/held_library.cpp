@@ -17,10 +17,6 @@ namespace qvn {
 
 namespace {
 
-// Enough for the folders of a library archive; past that the cache starts
-// again, so an archive of many folders never holds more open than this.
-constexpr qsizetype MOST_HELD_FOLDERS = 256;
-
 [[noreturn]] void fail_folder(const QString &text, const QString &folder, const std::error_code &reason)
 {
     const QString native = QDir::toNativeSeparators(folder);
@@ -89,7 +85,9 @@ std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, c
     }
     std::shared_ptr<const HeldFolder> parent = held ? held->folder : m_library;
     // each name is opened below, and `held` then points at the last one
-    if (!names.isEmpty() && m_folders.size() >= MOST_HELD_FOLDERS)
+    // past the bound the cache starts again, so an archive of very many
+    // folders never holds more open than the process may
+    if (!names.isEmpty() && m_folders.size() >= most_held_folders())
         m_folders.clear();
     for (const QStringView name : names) {
         reached = reached.isEmpty() ? name.toString() : reached + u'/' + name.toString();
