@@ -654,7 +654,7 @@ void tst_AllOrNothing::a_look_tells_what_the_commit_proves_by()
 
     FileIdentity made;
     const QString staged = QStringLiteral("staged.stl");
-    const int held = create_held_file(library, staged, error, &made);
+    const int held = create_held_file(library, staged, NewFileHold::UnderJournal, error, &made);
     QVERIFY2(held >= 0, error.message().c_str());
     const std::optional<FileIdentity> open_identity = identity_of_file(held);
     discard_held_file(held, library, staged);
@@ -671,7 +671,7 @@ void tst_AllOrNothing::probe_files_left_by_a_kill_go_with_the_next_install()
     std::error_code error;
     const HeldFolder library = open_library_folder(m_library, error);
     QVERIFY(!error);
-    const int held = create_held_file(library, running, error);
+    const int held = create_held_file(library, running, NewFileHold::Locked, error);
     QVERIFY2(held >= 0, error.message().c_str());
 
     install(write_archive(QStringLiteral("other.zip"), OTHER));

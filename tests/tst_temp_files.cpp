@@ -2,14 +2,13 @@
 #include "install_from_zip.h"
 #include "platform_files.h"
 #include "reserved_names.h"
-#include "temp_file.h"
 #include "temp_names.h"
 #include "zip_fixture.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
-#include <memory>
 #include <system_error>
 
 using namespace qvn;
@@ -74,12 +73,15 @@ void tst_TempFiles::stale_temp_files_removed_held_ones_kept()
     write_file(stale, "left by a copy that was killed");
     write_file(look_alike, "not ours");
     write_file(elsewhere, "in a folder this copy does not write into");
-    // another copy still writing into the same folder
+    // another copy, not kept away by this library's journal (one into a
+    // library below this one), still holding its file in the same folder
     std::error_code error;
-    auto implant_folder = std::make_shared<const HeldFolder>(open_library_folder(implant, error));
+    const HeldFolder implant_folder = open_library_folder(implant, error);
     QVERIFY(!error);
-    const TempFile running(std::move(implant_folder), staged_name(QStringLiteral("0123456789abcdef"), 7),
-                           implant + QStringLiteral("/b.stl"));
+    const QString running_name = staged_name(QStringLiteral("0123456789abcdef"), 7);
+    const int running = create_held_file(implant_folder, running_name, NewFileHold::Locked, error);
+    QVERIFY2(running >= 0, error.message().c_str());
+    const auto let_go = qScopeGuard([&] { discard_held_file(running, implant_folder, running_name); });
     QStringList held = temp_files(implant);
     held.removeAll(stale);
     held.removeAll(look_alike);

@@ -65,12 +65,23 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
+// How a new file is kept from a cleanup of temporary files while it is
+// open. On Windows others may read it but neither delete nor rename it,
+// whichever is asked.
+enum class NewFileHold {
+    // a flock on POSIX systems, which such a cleanup respects
+    Locked,
+    // nothing more on POSIX systems: the file is made only while the
+    // journal's lock keeps every other install of the library, and with
+    // it every cleanup there, away
+    UnderJournal,
+};
+
 // A new file `name` in `folder`, never through a link, held while it is
-// open (a flock on POSIX systems; on Windows others may read it but
-// neither delete nor rename it). Returns a C runtime descriptor; -1 and
-// the reason when it cannot be made, -1 and no reason when a cleanup took
-// it before it was held. `identity`, when given, is set to the new file's.
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error,
+// open as `hold` says. Returns a C runtime descriptor; -1 and the reason
+// when it cannot be made, -1 and no reason when a cleanup took it before
+// it was held. `identity`, when given, is set to the new file's.
+int create_held_file(const HeldFolder &folder, const QString &name, NewFileHold hold, std::error_code &error,
                      FileIdentity *identity = nullptr);
 
 // Writes up to `size` bytes to a descriptor create_held_file gave, in one

@@ -150,7 +150,8 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error, FileIdentity *identity)
+int create_held_file(const HeldFolder &folder, const QString &name, NewFileHold hold, std::error_code &error,
+                     FileIdentity *identity)
 {
     error.clear();
     const QByteArray native = QFile::encodeName(name);
@@ -164,7 +165,8 @@ int create_held_file(const HeldFolder &folder, const QString &name, std::error_c
     // taken, a file still linked is the one made under this new name, which
     // nobody but this install moves, and one no longer linked was taken
     struct stat held {};
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 && held.st_nlink > 0) {
+    if ((hold == NewFileHold::UnderJournal || flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        && fstat(descriptor, &held) == 0 && held.st_nlink > 0) {
         if (identity)
             *identity = identity_of(held);
         return descriptor;
@@ -416,7 +418,7 @@ std::error_code probe_new_file(const HeldFolder &folder, const QString &name)
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return last_error();
     std::error_code error;
-    const int descriptor = create_held_file(folder, name, error);
+    const int descriptor = create_held_file(folder, name, NewFileHold::Locked, error);
     if (descriptor >= 0)
         discard_held_file(descriptor, folder, name);
     return error;

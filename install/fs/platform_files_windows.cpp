@@ -311,7 +311,8 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, std::error_code &error, FileIdentity *identity)
+int create_held_file(const HeldFolder &folder, const QString &name, NewFileHold, std::error_code &error,
+                     FileIdentity *identity)
 {
     error.clear();
     Opened file(handle_of(folder), name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_CREATE,

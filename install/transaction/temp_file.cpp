@@ -10,7 +10,7 @@ TempFile::TempFile(std::shared_ptr<const HeldFolder> folder, const QString &temp
     : m_folder(std::move(folder)), m_destination(destination), m_temp_name(temp_name)
 {
     std::error_code reason;
-    m_descriptor = create_held_file(*m_folder, m_temp_name, reason, &m_identity);
+    m_descriptor = create_held_file(*m_folder, m_temp_name, NewFileHold::UnderJournal, reason, &m_identity);
     if (m_descriptor < 0)
         fail_write(destination, reason ? reason : std::make_error_code(std::errc::file_exists));
 }

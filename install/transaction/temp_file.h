@@ -10,7 +10,8 @@
 namespace qvn {
 
 // A new file of a reserved name in a held folder, beside the file it is to
-// replace, held while it is written. Deleted by the destructor unless kept.
+// replace, made while the journal's lock is held. Deleted by the
+// destructor unless kept.
 class TempFile {
 public:
     // The file `temp_name` in `folder`, for `destination`, which failures
