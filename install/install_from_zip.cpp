@@ -324,9 +324,8 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         copy.finish();
         if (meter)
             meter->report_finishing();
-        const std::vector<JournalEntry> entries = entries_to_put(archive, plan, copy, held);
-        for (const JournalEntry &entry : entries)
-            journal.record_put(entry);
+        journal.record_puts(entries_to_put(archive, plan, copy, held));
+        const std::vector<JournalEntry> &entries = journal.entries();
         const std::chrono::nanoseconds flushed = journal.seal();
         if (options.flush_time)
             *options.flush_time = flushed;

@@ -387,14 +387,16 @@ void Journal::begin(const QStringList &made_folders, const QStringList &used_fol
     append(lines);
 }
 
-void Journal::record_put(const JournalEntry &entry)
+void Journal::record_puts(std::vector<JournalEntry> &&entries)
 {
-    m_record.entries.push_back(entry);
-    const QByteArray line = "put " + QByteArray::number(entry.position) + ' ' + encoded(entry.staged) + ' '
-        + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' ' + encoded(entry.relative) + '\n';
-    if (m_file.write(line) != line.size())
-        fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
-                     std::make_error_code(std::errc::io_error));
+    m_record.entries = std::move(entries);
+    for (const JournalEntry &entry : m_record.entries) {
+        const QByteArray line = "put " + QByteArray::number(entry.position) + ' ' + encoded(entry.staged) + ' '
+            + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' ' + encoded(entry.relative) + '\n';
+        if (m_file.write(line) != line.size())
+            fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
+                         std::make_error_code(std::errc::io_error));
+    }
 }
 
 std::chrono::nanoseconds Journal::seal()

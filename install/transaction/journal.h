@@ -77,9 +77,11 @@ public:
     void begin(const QStringList &made_folders, const QStringList &used_folders);
     const QString &id() const { return m_id; }
 
-    // Records a file the commit will put in place: every one, in the
-    // commit's order, before the first is; written out by seal().
-    void record_put(const JournalEntry &entry);
+    // Records the files the commit will put in place, in the commit's
+    // order, before the first is; written out by seal(). The journal keeps
+    // them for the commit and an undo.
+    void record_puts(std::vector<JournalEntry> &&entries);
+    const std::vector<JournalEntry> &entries() const { return m_record.entries; }
     // Makes the staged files and the record durable; how long that took.
     std::chrono::nanoseconds seal();
 
