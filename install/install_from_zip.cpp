@@ -273,7 +273,7 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
             continue;
         const auto [relative, destination] = plan.destination(archive, position);
         const QString key = written_again.isEmpty() ? QString() : same_file_key(relative);
-        JournalEntry entry{position, copy.staged(position), std::nullopt, relative};
+        JournalEntry entry{position, copy.staged(position), std::nullopt};
         if (const auto earlier = put_before.constFind(key); earlier != put_before.cend()) {
             entry.replaced = *earlier;
         } else if (plan.replaces(position)) {
@@ -324,7 +324,10 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         copy.finish();
         if (meter)
             meter->report_finishing();
-        journal.record_puts(entries_to_put(archive, plan, copy, held));
+        const EntryPlace place = [&archive, &plan](const JournalEntry &entry) {
+            return plan.destination(archive, entry.position).first;
+        };
+        journal.record_puts(entries_to_put(archive, plan, copy, held), place);
         const std::vector<JournalEntry> &entries = journal.entries();
         const std::chrono::nanoseconds flushed = journal.seal();
         if (options.flush_time)
@@ -332,7 +335,7 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         // from here on the library changes: a cancel no longer stops it
         const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, held, journal.id());
         journal.record_done();
-        if (!delete_moved_aside(entries, moved_aside, held, journal.id()))
+        if (!delete_moved_aside(entries, moved_aside, place, held, journal.id()))
             journal.keep_for_next();
     } catch (...) {
         journal.roll_back();

@@ -87,14 +87,14 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
 }
 
 bool delete_moved_aside(const std::vector<JournalEntry> &entries, const std::vector<std::size_t> &indices,
-                        HeldLibrary &library, const QString &id)
+                        const EntryPlace &place, HeldLibrary &library, const QString &id)
 {
     bool all = true;
     QString held_relative;
     std::shared_ptr<const HeldFolder> held;
     for (const std::size_t index : indices) {
         const JournalEntry &entry = entries.at(index);
-        const QString relative_folder = parent_of(entry.relative);
+        const QString relative_folder = parent_of(place(entry));
         if (!held || relative_folder != held_relative) {
             held = library.existing_folder(relative_folder);
             held_relative = relative_folder;

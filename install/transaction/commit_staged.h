@@ -25,8 +25,8 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
                                        const QString &id);
 
 // Deletes the files the commit moved aside, those of `entries` at
-// `indices`; false when one could not be.
+// `indices`, each where `place` says; false when one could not be.
 bool delete_moved_aside(const std::vector<JournalEntry> &entries, const std::vector<std::size_t> &indices,
-                        HeldLibrary &library, const QString &id);
+                        const EntryPlace &place, HeldLibrary &library, const QString &id);
 
 } // namespace qvn

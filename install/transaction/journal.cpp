@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
@@ -102,9 +103,9 @@ private:
 // undo cut short can run again; and only a file whose identity was
 // recorded is moved or deleted, so a file another program put there, or a
 // link, is never taken for one of ours.
-std::error_code undo_entry(const HeldFolder &folder, const QString &id, const JournalEntry &entry)
+std::error_code undo_entry(const HeldFolder &folder, const QString &name, const QString &id,
+                           const JournalEntry &entry)
 {
-    const QString name = name_of(entry.relative);
     const std::optional<FileIdentity> at_name = identity_inside(folder, name);
     const bool put = at_name == entry.staged;
     std::error_code error;
@@ -144,14 +145,15 @@ std::error_code undo(HeldLibrary &library, const JournalRecord &record)
     Folders folders(library);
     if (record.done) {
         for (const JournalEntry &entry : record.entries) {
-            if (const HeldFolder *folder = folders.at(parent_of(entry.relative)))
+            if (const HeldFolder *folder = folders.at(parent_of(record.place(entry))))
                 keep_first(finish_entry(*folder, record.id, entry));
         }
         return first;
     }
     for (auto entry = record.entries.rbegin(); entry != record.entries.rend(); ++entry) {
-        if (const HeldFolder *folder = folders.at(parent_of(entry->relative)))
-            keep_first(undo_entry(*folder, record.id, *entry));
+        const QString relative = record.place(*entry);
+        if (const HeldFolder *folder = folders.at(parent_of(relative)))
+            keep_first(undo_entry(*folder, name_of(relative), record.id, *entry));
     }
     // staged files of members the commit never reached, or of a staging cut short
     const QString prefix = TEMP_NAME_PREFIX + record.id + u'-';
@@ -296,6 +298,9 @@ bool Journal::recover()
 JournalRecord Journal::read_record()
 {
     JournalRecord record;
+    // each entry's place, by its position: one line each
+    auto places = std::make_shared<QHash<qsizetype, QString>>();
+    record.place = [places](const JournalEntry &entry) { return places->value(entry.position); };
     m_file.seek(0);
     const QByteArray first = m_file.readLine(MOST_LINE_BYTES);
     if (first == EARLIER_FIRST_LINE + '\n') {
@@ -350,8 +355,11 @@ JournalRecord Journal::read_record()
             const std::optional<FileIdentity> staged = identity_from(fields.at(1));
             const std::optional<FileIdentity> replaced = identity_from(fields.at(2));
             const QString relative = QUrl::fromPercentEncoding(fields.at(3));
-            if (number && position >= 0 && staged && (replaced || fields.at(2) == "-") && acceptable(relative))
-                record.entries.push_back({position, *staged, replaced, relative});
+            if (number && position >= 0 && staged && (replaced || fields.at(2) == "-") && acceptable(relative)
+                && !places->contains(position)) {
+                record.entries.push_back({position, *staged, replaced});
+                places->insert(position, relative);
+            }
         } else if (tag == "done") {
             record.done = true;
         }
@@ -378,7 +386,7 @@ std::error_code Journal::undo_recorded(const JournalRecord &record)
 void Journal::begin(const QStringList &made_folders, const QStringList &used_folders)
 {
     m_id = QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
-    m_record = {m_id, made_folders, used_folders, {}, false};
+    m_record = {m_id, made_folders, used_folders, {}, {}, false};
     QByteArray lines = FIRST_LINE + "\nid " + m_id.toLatin1() + '\n';
     for (const QString &made : made_folders)
         lines += "made " + encoded(made) + '\n';
@@ -387,12 +395,14 @@ void Journal::begin(const QStringList &made_folders, const QStringList &used_fol
     append(lines);
 }
 
-void Journal::record_puts(std::vector<JournalEntry> &&entries)
+void Journal::record_puts(std::vector<JournalEntry> &&entries, EntryPlace place)
 {
     m_record.entries = std::move(entries);
+    m_record.place = std::move(place);
     for (const JournalEntry &entry : m_record.entries) {
         const QByteArray line = "put " + QByteArray::number(entry.position) + ' ' + encoded(entry.staged) + ' '
-            + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' ' + encoded(entry.relative) + '\n';
+            + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' ' + encoded(m_record.place(entry))
+            + '\n';
         if (m_file.write(line) != line.size())
             fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
                          std::make_error_code(std::errc::io_error));

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -17,45 +18,32 @@
 namespace qvn {
 
 // A file the commit puts in place: the member's position, the identity of
-// its staged file, the identity of the file standing at its destination
+// its staged file, and the identity of the file standing at its destination
 // when the journal was written (none when nothing stood there), which the
-// commit moves aside, and its path below the library. Both identities are
-// what proves, when undoing, that a file is the one this install handled.
+// commit moves aside. Both identities are what proves, when undoing, that a
+// file is the one this install handled. Where the file is comes from its
+// record: a million entries must not each hold a path.
 struct JournalEntry {
     qsizetype position = 0;
     FileIdentity staged;
     std::optional<FileIdentity> replaced;
-    QString relative;
 };
 
+// Where an entry's file is, below the library.
+using EntryPlace = std::function<QString(const JournalEntry &)>;
+
 // What a journal says of one install: its id, the folders it made and
-// wrote into, the files it puts in place, whether its commit was done.
+// wrote into, the files it puts in place and where each is, whether its
+// commit was done.
 struct JournalRecord {
     QString id;
     QStringList made;
     QStringList used;
     std::vector<JournalEntry> entries;
+    EntryPlace place;
     bool done = false;
 };
 
-// The record of one install, in a file of a reserved name at the library's
-// top, held by the install alone while it runs: a second install into the
-// same library waits for it, and one that finds the record of an install
-// that was killed, or lost its power, undoes it first (or finishes it, once
-// its commit was done).
-//
-// Written before the act each time: the folders staging makes and uses,
-// then, before the first file of the library changes, every file the commit
-// puts in place with the identities of the files it touches, then that the
-// commit is done. What a step did is read from what stands in the library,
-// so undoing is right after any prefix of the steps, whatever another
-// program did meanwhile: a file is deleted or replaced only when it is the
-// one recorded.
-//
-// A journal is obeyed only when this program wrote it for this user: a
-// plain file of one name, owned by the user or an administrator, no larger
-// than an install writes, in this version's format. Any other is neither
-// acted on nor deleted, and no install runs past it.
 class Journal {
 public:
     // Waits while another install holds the journal; a cancel ends the wait
@@ -78,9 +66,10 @@ public:
     const QString &id() const { return m_id; }
 
     // Records the files the commit will put in place, in the commit's
-    // order, before the first is; written out by seal(). The journal keeps
-    // them for the commit and an undo.
-    void record_puts(std::vector<JournalEntry> &&entries);
+    // order, before the first is, and where each is (`place` is asked again
+    // by an undo); written out by seal(). The journal keeps them for the
+    // commit and an undo.
+    void record_puts(std::vector<JournalEntry> &&entries, EntryPlace place);
     const std::vector<JournalEntry> &entries() const { return m_record.entries; }
     // Makes the staged files and the record durable; how long that took.
     std::chrono::nanoseconds seal();
