@@ -243,10 +243,9 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
     // only the files written more than once are remembered: a million
     // members would otherwise hold each name twice
     QSet<QString> written_again;
+    // each folder's number, in the order folders first come; by number, the
+    // count of its entries, then, counted up, where the next one goes
     QHash<QString, std::uint32_t> folders;
-    // each member's folder, in the order folders first come; then, counted
-    // up, where each folder's entries start
-    std::vector<std::uint32_t> slot(static_cast<std::size_t>(plan.size()));
     std::vector<std::size_t> starts;
     for (qsizetype position = 0; position < plan.size(); ++position) {
         if (copy.unchanged().at(static_cast<std::size_t>(position)))
@@ -260,7 +259,6 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
             known = folders.insert(folder, static_cast<std::uint32_t>(starts.size()));
             starts.push_back(0);
         }
-        slot.at(static_cast<std::size_t>(position)) = *known;
         ++starts.at(*known);
     }
     std::size_t total = 0;
@@ -283,7 +281,7 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
         }
         if (written_again.contains(key))
             put_before.insert(key, entry.staged);
-        entries.at(starts.at(slot.at(static_cast<std::size_t>(position)))++) = std::move(entry);
+        entries.at(starts.at(folders.value(same_file_key(parent_of(relative))))++) = std::move(entry);
     }
     return entries;
 }
