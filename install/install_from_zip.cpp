@@ -227,21 +227,37 @@ private:
     qsizetype m_end;
 };
 
+// What the commit moves aside for each member, and in which order it puts
+// the members' files in place.
+struct PlannedPuts {
+    // the members' positions, folder by folder, each folder's in stored
+    // order
+    std::vector<std::uint32_t> order;
+    // for a member whose file another member writes too, what the commit
+    // finds there: the earlier member's staged file, or what stands there
+    // when the earlier member found its content in place already
+    QHash<qsizetype, std::optional<FileIdentity>> written_again;
+};
+
 // The files the commit puts in place, with the identities that prove them
 // to an undo: each staged file's, and the file's standing at its
 // destination when planning, which the commit will move aside only while it
 // still stands there: one that another program put there since fails the
-// commit, as one that came where nothing stood does; for a file written
-// twice, the earlier member's staged file.
+// commit, as one that came where nothing stood does.
 //
 // They come folder by folder, each folder's in stored order, so that the
 // commit finds each folder in its place once, not once per file; two
 // writes of one file stay in their order, as their folder is one key.
-std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
-                                         HeldLibrary &held)
+// Each entry is made when asked, from the plan and the copy: a million
+// members need not each hold one.
+JournalEntries entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
+                              HeldLibrary &held)
 {
-    // only the files written more than once are remembered: a million
-    // members would otherwise hold each name twice
+    if (plan.size() > std::numeric_limits<std::uint32_t>::max())
+        throw QvnError(FailureKind::Unexpected, QDir::toNativeSeparators(archive.path()),
+                       QStringLiteral("%1 holds more members than can be installed")
+                           .arg(QDir::toNativeSeparators(archive.path())));
+    // only the files written more than once are remembered by name
     QSet<QString> written_again;
     // each folder's number, in the order folders first come; by number, the
     // count of its entries, then, counted up, where the next one goes
@@ -264,25 +280,40 @@ std::vector<JournalEntry> entries_to_put(const ZipArchive &archive, const Instal
     std::size_t total = 0;
     for (std::size_t &start : starts)
         total += std::exchange(start, total);
-    std::vector<JournalEntry> entries(total);
+    auto puts = std::make_shared<PlannedPuts>();
+    puts->order.resize(total);
     QHash<QString, FileIdentity> put_before;
     for (qsizetype position = 0; position < plan.size(); ++position) {
         if (copy.unchanged().at(static_cast<std::size_t>(position)))
             continue;
         const auto [relative, destination] = plan.destination(archive, position);
-        const QString key = written_again.isEmpty() ? QString() : same_file_key(relative);
-        JournalEntry entry{position, copy.staged(position), std::nullopt};
-        if (const auto earlier = put_before.constFind(key); earlier != put_before.cend()) {
-            entry.replaced = *earlier;
-        } else if (plan.replaces(position)) {
-            entry.replaced = plan.found(position).identity;
-        } else if (plan.writes_again(position)) {
-            entry.replaced = identity_inside(*held.folder(parent_of(relative), destination), name_of(relative));
-        }
+        puts->order.at(starts.at(folders.value(same_file_key(parent_of(relative))))++)
+            = static_cast<std::uint32_t>(position);
+        if (written_again.isEmpty())
+            continue;
+        const QString key = same_file_key(relative);
+        if (const auto earlier = put_before.constFind(key); earlier != put_before.cend())
+            puts->written_again.insert(position, *earlier);
+        else if (plan.writes_again(position) && !plan.replaces(position))
+            puts->written_again.insert(
+                position, identity_inside(*held.folder(parent_of(relative), destination), name_of(relative)));
         if (written_again.contains(key))
-            put_before.insert(key, entry.staged);
-        entries.at(starts.at(folders.value(same_file_key(parent_of(relative))))++) = std::move(entry);
+            put_before.insert(key, copy.staged(position));
     }
+    JournalEntries entries;
+    entries.count = total;
+    entries.at = [puts, &plan, &copy](std::size_t index) {
+        const qsizetype position = puts->order.at(index);
+        JournalEntry entry{position, copy.staged(position), std::nullopt};
+        if (const auto again = puts->written_again.constFind(position); again != puts->written_again.cend())
+            entry.replaced = *again;
+        else if (plan.replaces(position))
+            entry.replaced = plan.found(position).identity;
+        return entry;
+    };
+    entries.place = [&archive, &plan](const JournalEntry &entry) {
+        return plan.destination(archive, entry.position).first;
+    };
     return entries;
 }
 
@@ -322,18 +353,15 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         copy.finish();
         if (meter)
             meter->report_finishing();
-        const EntryPlace place = [&archive, &plan](const JournalEntry &entry) {
-            return plan.destination(archive, entry.position).first;
-        };
-        journal.record_puts(entries_to_put(archive, plan, copy, held), place);
-        const std::vector<JournalEntry> &entries = journal.entries();
+        const JournalEntries entries = entries_to_put(archive, plan, copy, held);
+        journal.record_puts(entries);
         const std::chrono::nanoseconds flushed = journal.seal();
         if (options.flush_time)
             *options.flush_time = flushed;
         // from here on the library changes: a cancel no longer stops it
         const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, held, journal.id());
         journal.record_done();
-        if (!delete_moved_aside(entries, moved_aside, place, held, journal.id()))
+        if (!delete_moved_aside(entries, moved_aside, held, journal.id()))
             journal.keep_for_next();
     } catch (...) {
         journal.roll_back();

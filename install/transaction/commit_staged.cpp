@@ -39,8 +39,7 @@ namespace {
 } // namespace
 
 std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
-                                       const std::vector<JournalEntry> &entries, HeldLibrary &library,
-                                       const QString &id)
+                                       const JournalEntries &entries, HeldLibrary &library, const QString &id)
 {
     std::vector<std::size_t> moved_aside;
     // the folder of the run of entries being put in place, found in its
@@ -49,8 +48,8 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
     QString held_relative;
     QString last_member;
     std::shared_ptr<const HeldFolder> held;
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        const JournalEntry &entry = entries.at(index);
+    for (std::size_t index = 0; index < entries.count; ++index) {
+        const JournalEntry entry = entries.at(index);
         const PlannedMember member = plan.member(archive, entry.position);
         const QString relative_folder = parent_of(member.relative);
         const QString name = name_of(member.relative);
@@ -86,15 +85,15 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
     return moved_aside;
 }
 
-bool delete_moved_aside(const std::vector<JournalEntry> &entries, const std::vector<std::size_t> &indices,
-                        const EntryPlace &place, HeldLibrary &library, const QString &id)
+bool delete_moved_aside(const JournalEntries &entries, const std::vector<std::size_t> &indices,
+                        HeldLibrary &library, const QString &id)
 {
     bool all = true;
     QString held_relative;
     std::shared_ptr<const HeldFolder> held;
     for (const std::size_t index : indices) {
-        const JournalEntry &entry = entries.at(index);
-        const QString relative_folder = parent_of(place(entry));
+        const JournalEntry entry = entries.at(index);
+        const QString relative_folder = parent_of(entries.place(entry));
         if (!held || relative_folder != held_relative) {
             held = library.existing_folder(relative_folder);
             held_relative = relative_folder;

@@ -12,21 +12,20 @@
 
 namespace qvn {
 
-// Puts every staged file of `entries` in place, in their order (the
-// plan's), so that a file written twice ends as the later member has it:
-// the file recorded as standing at the destination is moved aside, then the
-// staged file takes its name. Only the files recorded are moved: another
-// file at the destination, there since the record was written, fails the
-// commit. Returns the indices in `entries` whose file was moved aside.
-// Throws QvnError naming the destination or the member; the caller then
-// undoes the commit from its journal.
+// Puts every staged file of `entries` in place, in their order, so that a
+// file written twice ends as the later member has it: the file recorded as
+// standing at the destination is moved aside, then the staged file takes
+// its name. Only the files recorded are moved: another file at the
+// destination, there since the record was written, fails the commit.
+// Returns the indices in `entries` whose file was moved aside. Throws
+// QvnError naming the destination or the member; the caller then undoes
+// the commit from its journal.
 std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
-                                       const std::vector<JournalEntry> &entries, HeldLibrary &library,
-                                       const QString &id);
+                                       const JournalEntries &entries, HeldLibrary &library, const QString &id);
 
 // Deletes the files the commit moved aside, those of `entries` at
-// `indices`, each where `place` says; false when one could not be.
-bool delete_moved_aside(const std::vector<JournalEntry> &entries, const std::vector<std::size_t> &indices,
-                        const EntryPlace &place, HeldLibrary &library, const QString &id);
+// `indices`; false when one could not be.
+bool delete_moved_aside(const JournalEntries &entries, const std::vector<std::size_t> &indices,
+                        HeldLibrary &library, const QString &id);
 
 } // namespace qvn

@@ -143,17 +143,20 @@ std::error_code undo(HeldLibrary &library, const JournalRecord &record)
             first = error;
     };
     Folders folders(library);
+    const JournalEntries &entries = record.entries;
     if (record.done) {
-        for (const JournalEntry &entry : record.entries) {
-            if (const HeldFolder *folder = folders.at(parent_of(record.place(entry))))
+        for (std::size_t index = 0; index < entries.count; ++index) {
+            const JournalEntry entry = entries.at(index);
+            if (const HeldFolder *folder = folders.at(parent_of(entries.place(entry))))
                 keep_first(finish_entry(*folder, record.id, entry));
         }
         return first;
     }
-    for (auto entry = record.entries.rbegin(); entry != record.entries.rend(); ++entry) {
-        const QString relative = record.place(*entry);
+    for (std::size_t index = entries.count; index-- > 0;) {
+        const JournalEntry entry = entries.at(index);
+        const QString relative = entries.place(entry);
         if (const HeldFolder *folder = folders.at(parent_of(relative)))
-            keep_first(undo_entry(*folder, name_of(relative), record.id, *entry));
+            keep_first(undo_entry(*folder, name_of(relative), record.id, entry));
     }
     // staged files of members the commit never reached, or of a staging cut short
     const QString prefix = TEMP_NAME_PREFIX + record.id + u'-';
@@ -298,9 +301,11 @@ bool Journal::recover()
 JournalRecord Journal::read_record()
 {
     JournalRecord record;
+    auto entries = std::make_shared<std::vector<JournalEntry>>();
     // each entry's place, by its position: one line each
     auto places = std::make_shared<QHash<qsizetype, QString>>();
-    record.place = [places](const JournalEntry &entry) { return places->value(entry.position); };
+    record.entries.at = [entries](std::size_t index) { return entries->at(index); };
+    record.entries.place = [places](const JournalEntry &entry) { return places->value(entry.position); };
     m_file.seek(0);
     const QByteArray first = m_file.readLine(MOST_LINE_BYTES);
     if (first == EARLIER_FIRST_LINE + '\n') {
@@ -357,8 +362,9 @@ JournalRecord Journal::read_record()
             const QString relative = QUrl::fromPercentEncoding(fields.at(3));
             if (number && position >= 0 && staged && (replaced || fields.at(2) == "-") && acceptable(relative)
                 && !places->contains(position)) {
-                record.entries.push_back({position, *staged, replaced});
+                entries->push_back({position, *staged, replaced});
                 places->insert(position, relative);
+                record.entries.count = entries->size();
             }
         } else if (tag == "done") {
             record.done = true;
@@ -386,7 +392,7 @@ std::error_code Journal::undo_recorded(const JournalRecord &record)
 void Journal::begin(const QStringList &made_folders, const QStringList &used_folders)
 {
     m_id = QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
-    m_record = {m_id, made_folders, used_folders, {}, {}, false};
+    m_record = {m_id, made_folders, used_folders, {}, false};
     QByteArray lines = FIRST_LINE + "\nid " + m_id.toLatin1() + '\n';
     for (const QString &made : made_folders)
         lines += "made " + encoded(made) + '\n';
@@ -395,14 +401,14 @@ void Journal::begin(const QStringList &made_folders, const QStringList &used_fol
     append(lines);
 }
 
-void Journal::record_puts(std::vector<JournalEntry> &&entries, EntryPlace place)
+void Journal::record_puts(JournalEntries entries)
 {
     m_record.entries = std::move(entries);
-    m_record.place = std::move(place);
-    for (const JournalEntry &entry : m_record.entries) {
+    for (std::size_t index = 0; index < m_record.entries.count; ++index) {
+        const JournalEntry entry = m_record.entries.at(index);
         const QByteArray line = "put " + QByteArray::number(entry.position) + ' ' + encoded(entry.staged) + ' '
-            + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' ' + encoded(m_record.place(entry))
-            + '\n';
+            + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' '
+            + encoded(m_record.entries.place(entry)) + '\n';
         if (m_file.write(line) != line.size())
             fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
                          std::make_error_code(std::errc::io_error));

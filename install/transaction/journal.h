@@ -29,18 +29,22 @@ struct JournalEntry {
     std::optional<FileIdentity> replaced;
 };
 
-// Where an entry's file is, below the library.
-using EntryPlace = std::function<QString(const JournalEntry &)>;
+// The files an install puts in place, in the commit's order: how many,
+// each one by its index, and where each one's file is below the library.
+// Made on demand, so that a million entries need not each be held.
+struct JournalEntries {
+    std::size_t count = 0;
+    std::function<JournalEntry(std::size_t)> at;
+    std::function<QString(const JournalEntry &)> place;
+};
 
 // What a journal says of one install: its id, the folders it made and
-// wrote into, the files it puts in place and where each is, whether its
-// commit was done.
+// wrote into, the files it puts in place, whether its commit was done.
 struct JournalRecord {
     QString id;
     QStringList made;
     QStringList used;
-    std::vector<JournalEntry> entries;
-    EntryPlace place;
+    JournalEntries entries;
     bool done = false;
 };
 
@@ -66,11 +70,9 @@ public:
     const QString &id() const { return m_id; }
 
     // Records the files the commit will put in place, in the commit's
-    // order, before the first is, and where each is (`place` is asked again
-    // by an undo); written out by seal(). The journal keeps them for the
-    // commit and an undo.
-    void record_puts(std::vector<JournalEntry> &&entries, EntryPlace place);
-    const std::vector<JournalEntry> &entries() const { return m_record.entries; }
+    // order, before the first is; written out by seal(). An undo asks
+    // `entries` again: what it tells must hold until this install ends.
+    void record_puts(JournalEntries entries);
     // Makes the staged files and the record durable; how long that took.
     std::chrono::nanoseconds seal();
 
