@@ -276,6 +276,10 @@ def report_million(extract, preview, work):
     make_archive(archive, MILLION)
     _, _, preview_peak = run_measured([preview, archive, "exocad"], quiet=True)
     print(f"qvn_preview peak memory, {MILLION:,} entries: {preview_peak:.1f} MiB")
+    target = tempfile.mkdtemp(dir=work)
+    bsdtar_wall, _, _ = run_measured(then_sync(["bsdtar", "-xf", archive, "-C", target], target))
+    shutil.rmtree(target)
+    print(f"bsdtar -xf + sync, {MILLION:,} entries: wall {bsdtar_wall:.1f} s")
     all_cores = os.sched_getaffinity(0)
     for label, cores in (("every core", all_cores), ("one core", {min(all_cores)})):
         target = tempfile.mkdtemp(dir=work)
@@ -283,7 +287,8 @@ def report_million(extract, preview, work):
         shutil.rmtree(target)
         print(f"qvn_extract peak memory, {MILLION:,} entries, {label} ({len(cores)}): {peak:.1f} MiB, "
               f"{peak - preview_peak:+.1f} MiB beside the preview (target <= +{MILLION_EXTRA_TARGET_MIB} MiB); "
-              f"wall {wall:.1f} s, cpu {cpu:.1f} s")
+              f"wall {wall:.1f} s, cpu {cpu:.1f} s, {wall / bsdtar_wall:.2f}x bsdtar + sync's"
+              + (f" (target <= {WALL_TARGET:.2f}x)" if cores == all_cores else ""))
     os.remove(archive)
 
 

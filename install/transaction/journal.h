@@ -21,8 +21,8 @@ namespace qvn {
 // its staged file, and the identity of the file standing at its destination
 // when the journal was written (none when nothing stood there), which the
 // commit moves aside. Both identities are what proves, when undoing, that a
-// file is the one this install handled. Where the file is comes from its
-// record: a million entries must not each hold a path.
+// file is the one this install handled. Where the file is, the record
+// tells.
 struct JournalEntry {
     qsizetype position = 0;
     FileIdentity staged;
