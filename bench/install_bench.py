@@ -14,7 +14,8 @@ archive with that install (every file unchanged, read as the re-install
 reads it) against that re-install. Then reports
 qvn_extract's peak memory on an archive holding one 1 GiB member, and on an
 archive of 1,000,000 empty members beside qvn_preview's peak on the same
-archive, with every core and with one.
+archive, with every core and with one, and its wall time beside
+`bsdtar -xf` + `sync -f` on that archive.
 
 usage: bench/install_bench.py [--no-million] [BUILD_DIR]   (default: build)
 """
