@@ -7,12 +7,6 @@
 
 namespace qvn {
 
-namespace {
-
-constexpr std::size_t MOST_HELD_FOLDERS = 256;
-
-} // namespace
-
 EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &folder, const QString &name)
 {
     // only the system knows which long name a short one stands for
@@ -46,7 +40,7 @@ const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &fo
     HeldFolder opened = open_library_folder(folder, error);
     if (error)
         return nullptr;
-    if (m_held.size() >= MOST_HELD_FOLDERS)
+    if (m_held.size() >= static_cast<std::size_t>(most_held_folders()))
         m_held.clear();
     return &m_held.emplace(folder_id, std::move(opened)).first->second;
 }
