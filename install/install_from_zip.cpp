@@ -361,6 +361,8 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         // from here on the library changes: a cancel no longer stops it
         const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, held, journal.id());
         journal.record_done();
+        if (options.hooks.committed)
+            options.hooks.committed();
         if (!delete_moved_aside(entries, moved_aside, held, journal.id()))
             journal.keep_for_next();
     } catch (...) {

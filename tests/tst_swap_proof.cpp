@@ -103,6 +103,7 @@ private slots:
     void temp_file_found_elsewhere();
     void link_met_while_walking_data();
     void link_met_while_walking();
+    void folder_moved_away_once_committed();
 };
 
 void tst_SwapProof::init()
@@ -366,6 +367,27 @@ void tst_SwapProof::link_met_while_walking()
     QCOMPARE(files_below(m_outside), QStringList{QStringLiteral("kept.txt")});
     QCOMPARE(QDir(m_outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept.txt"});
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("/upper")));
+}
+
+// The files the commit moved aside go from the folder it held, wherever it
+// was moved since: nothing of the install stays in the moved folder, and
+// nothing is left for the next install to finish.
+void tst_SwapProof::folder_moved_away_once_committed()
+{
+    write_file(m_library + QStringLiteral("/implant/a.stl"), "old");
+    write_zip(m_zip, files({"implant/a.stl", "implant/b.stl"}));
+    const QString moved = m_outside + QStringLiteral("/moved");
+    bool moved_away = false;
+    m_hooks.committed = [&] { moved_away = QDir().rename(m_library + QStringLiteral("/implant"), moved); };
+
+    const std::optional<Failure> failure = install();
+
+    QVERIFY2(!failure, qPrintable(failure ? failure->technical : QString()));
+    if (!moved_away)
+        QSKIP("Windows lets nobody move a folder the copy holds: the case cannot arise there");
+    QCOMPARE(files_below(moved), (QStringList{QStringLiteral("a.stl"), QStringLiteral("b.stl")}));
+    QCOMPARE(content(moved + QStringLiteral("/a.stl")), QByteArray("new implant/a.stl"));
+    QCOMPARE(files_below(m_library), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_SwapProof)

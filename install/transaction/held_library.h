@@ -48,6 +48,10 @@ public:
     // way, or the folder is not in its place.
     std::shared_ptr<const HeldFolder> folder(const QString &relative, const QString &member);
 
+    // The folder at `relative` ("" is the library) as held since it was
+    // opened, wherever it was moved meanwhile; null when it is not held.
+    std::shared_ptr<const HeldFolder> held_folder(const QString &relative);
+
     // Removes the temporary files that copies which ended without tidying
     // up left in these folders (absolute, as in the plan); never one that a
     // running copy still holds. Folders missing or behind a link are left.

@@ -19,6 +19,9 @@ struct InstallHooks {
     // called with a member's destination right before the commit puts its
     // staged file in place; what it throws fails the commit
     std::function<void(const QString &destination)> before_rename;
+    // called once the commit is done, before the files it moved aside are
+    // deleted
+    std::function<void()> committed;
     // an error to fail the write of a chunk of the member with, or none
     std::function<std::error_code(const QString &destination)> write_error;
     // the free space of the library's drive, in place of the system's
