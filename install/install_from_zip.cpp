@@ -6,6 +6,7 @@
 #include "journal.h"
 #include "install_outcome_text.h"
 #include "install_plan.h"
+#include "machine_threads.h"
 #include "member_data.h"
 #include "member_extents.h"
 #include "preflight.h"
@@ -30,8 +31,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -155,20 +154,13 @@ private:
     // an earlier member may write it too: then the later one must win.
     bool left_alone(qsizetype position, const PlannedMember &member, char *buffer)
     {
-        const EntryFacts found = m_plan.found(position);
-        if (found.standing != Standing::File || m_plan.wait_through(position) >= 0)
-            return false;
-        std::optional<StoredMember> stored;
-        {
-            std::lock_guard turn(m_archive.libzip_turn());
-            stored = stored_member(m_archive.archive(), member.index);
-        }
-        if (!stored || found.size != stored->size
-            || !holds_same_content(*m_library.folder(parent_of(member.relative), member.name),
-                                   name_of(member.relative), found, stored->size, stored->crc, buffer, CHUNK_SIZE))
+        if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0
+            || !member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position,
+                                        *m_library.folder(parent_of(member.relative), member.name),
+                                        name_of(member.relative), buffer, CHUNK_SIZE))
             return false;
         if (m_meter) {
-            m_meter->add_bytes(stored->size);
+            m_meter->add_bytes(m_plan.found(position).size);
             m_meter->add_file();
         }
         return true;
@@ -337,19 +329,7 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         meter.emplace(bytes_to_write(archive, plan), plan.size(), options.report);
     ParallelCopy copy(archive, plan, held, journal.id(), meter ? &*meter : nullptr, options.cancel);
     try {
-        const qsizetype count = std::clamp<qsizetype>(threads, 1, plan.size());
-        {
-            std::vector<std::jthread> helpers;
-            for (qsizetype thread = 1; thread < count; ++thread) {
-                try {
-                    helpers.emplace_back([&copy] { copy.work(); });
-                } catch (const std::system_error &) {
-                    // fewer threads copy the same members
-                    break;
-                }
-            }
-            copy.work();
-        }
+        run_on_threads(std::clamp<qsizetype>(threads, 1, plan.size()), [&copy] { copy.work(); });
         copy.finish();
         if (meter)
             meter->report_finishing();

@@ -4,6 +4,7 @@
 #include "folder_links.h"
 #include "held_library.h"
 #include "install_plan.h"
+#include "machine_threads.h"
 #include "member_data.h"
 #include "qvn_error.h"
 #include "relative_path.h"
@@ -22,7 +23,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace qvn {
@@ -190,18 +190,7 @@ private:
         if (to_read == 0)
             return;
         const qsizetype wanted = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, to_read);
-        {
-            std::vector<std::jthread> helpers;
-            for (qsizetype thread = 1; thread < wanted; ++thread) {
-                try {
-                    helpers.emplace_back([this, wanted] { read_some(wanted); });
-                } catch (const std::system_error &) {
-                    // fewer threads read the same files
-                    break;
-                }
-            }
-            read_some(wanted);
-        }
+        run_on_threads(wanted, [this, wanted] { read_some(wanted); });
         if (m_failure)
             std::rethrow_exception(m_failure);
         if (cancel_asked())
@@ -240,19 +229,11 @@ private:
 
     bool holds_content(qsizetype position, FolderCache &folders, char *buffer)
     {
-        const EntryFacts found = m_plan.found(position);
-        const std::uint64_t index = m_plan.index(position);
-        std::optional<StoredMember> stored;
-        {
-            std::lock_guard turn(m_archive.libzip_turn());
-            stored = stored_member(m_archive.archive(), index);
-        }
-        if (!stored || found.size != stored->size)
-            return false;
         const QString relative = m_plan.destination(m_archive.archive(), position).first;
         const std::shared_ptr<const HeldFolder> folder = folders.folder(parent_of(relative));
         return folder
-            && holds_same_content(*folder, name_of(relative), found, stored->size, stored->crc, buffer, CHUNK_SIZE);
+            && member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position, *folder,
+                                       name_of(relative), buffer, CHUNK_SIZE);
     }
 
     SharedArchive m_archive;

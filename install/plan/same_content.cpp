@@ -3,14 +3,26 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace qvn {
 
-bool holds_same_content(const HeldFolder &folder, const QString &name, const EntryFacts &found, std::uint64_t size,
-                        std::uint32_t crc, char *buffer, qint64 capacity)
+bool member_content_in_place(const ZipArchive &archive, std::mutex &libzip_turn, const InstallPlan &plan,
+                             qsizetype position, const HeldFolder &folder, const QString &name, char *buffer,
+                             qint64 capacity)
 {
-    if (found.standing != Standing::File || found.size != size)
+    const EntryFacts found = plan.found(position);
+    if (found.standing != Standing::File)
         return false;
+    std::optional<StoredMember> stored;
+    {
+        std::lock_guard turn(libzip_turn);
+        stored = stored_member(archive, plan.index(position));
+    }
+    if (!stored || found.size != stored->size)
+        return false;
+    const std::uint64_t size = stored->size;
+    const std::uint32_t crc = stored->crc;
     const int descriptor = open_file_inside(folder, name);
     if (descriptor < 0)
         return false;
