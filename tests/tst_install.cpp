@@ -260,6 +260,17 @@ void tst_Install::report_data()
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("teeth/b.stl"),
                             ZipMember::file("implant\\a.stl")}
         << Tree{} << InstallReport{2, 0, {}};
+    // more members than one thread looks at in one go, spread over folders
+    QList<ZipMember> many;
+    Tree existing;
+    for (int i = 0; i < 700; ++i) {
+        const QString name = QStringLiteral("implant/v%1/%2.stl").arg(i % 3).arg(i);
+        many.append(ZipMember::file(name.toUtf8()));
+        if (i % 7)
+            existing.insert(name, "old");
+    }
+    QTest::newRow("hundreds of existing files over several folders, each found")
+        << many << existing << InstallReport{100, 600, {}};
     QTest::newRow("an existing file the archive holds twice is replaced once")
         << QList<ZipMember>{ZipMember::file("implant/a.stl"), ZipMember::file("implant/a.stl")}
         << Tree{{"implant/a.stl", "old"}} << InstallReport{0, 1, {}};

@@ -40,7 +40,7 @@ const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &fo
     HeldFolder opened = open_library_folder(folder, error);
     if (error)
         return nullptr;
-    if (m_held.size() >= static_cast<std::size_t>(most_held_folders()))
+    if (m_held.size() >= m_most_held)
         m_held.clear();
     return &m_held.emplace(folder_id, std::move(opened)).first->second;
 }

@@ -18,6 +18,9 @@ namespace qvn {
 // each name is looked at once in its folder, opened once.
 class ExistingFiles {
 public:
+    // Holds at most `most_held` folders open at once.
+    explicit ExistingFiles(std::size_t most_held) : m_most_held(most_held) {}
+
     // `folder_id` names the absolute `folder`, which existed when planning.
     EntryFacts look(std::uint32_t folder_id, const QString &folder, const QString &name);
 
@@ -29,6 +32,7 @@ private:
     // the folders whose listing does not tell the facts
     QSet<std::uint32_t> m_unlisted;
     // bounded, so that an archive of many folders never holds more open
+    std::size_t m_most_held;
     std::unordered_map<std::uint32_t, HeldFolder> m_held;
 };
 

@@ -5,17 +5,24 @@
 #include "file_name_rule.h"
 #include "folder_links.h"
 #include "long_path.h"
+#include "machine_threads.h"
 #include "safe_relative_path.h"
 #include "write_order.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace qvn {
 
@@ -57,6 +64,7 @@ public:
             if (is_file_entry(names.at(i)))
                 add(i);
         }
+        look_at_destinations();
         m_plan.m_waits.shrink_to_fit();
         m_plan.m_found.shrink_to_fit();
         return std::move(m_plan);
@@ -105,15 +113,61 @@ private:
             refuse(position, i, folder.outside);
         } else {
             place(member, position, real);
-            if (folder.exists) {
-                const EntryFacts found
-                    = m_existing.look(member.folder, joined(m_plan.m_library, folder.relative), file_name);
-                member.replaces = found.standing != Standing::Missing;
-                if (member.replaces)
-                    m_plan.m_found.emplace_back(position, found);
-            }
         }
         m_plan.m_members.push_back(member);
+    }
+
+    // Looks once at what stands at each destination in a folder that
+    // exists, on the machine's threads: each takes the next run of members
+    // and holds its own share of folders; what they find is kept in stored
+    // order.
+    void look_at_destinations()
+    {
+        constexpr std::size_t MEMBERS_PER_TAKE = 256;
+        const std::size_t count = m_plan.m_members.size();
+        const std::size_t takes = (count + MEMBERS_PER_TAKE - 1) / MEMBERS_PER_TAKE;
+        if (takes == 0)
+            return;
+        const qsizetype threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(takes));
+        std::vector<std::vector<std::pair<qsizetype, EntryFacts>>> found(takes);
+        std::atomic<std::size_t> next = 0;
+        std::atomic<bool> failed = false;
+        std::mutex failure_mutex;
+        std::exception_ptr failure;
+        run_on_threads(threads, [&] {
+            try {
+                ExistingFiles existing(std::max<std::size_t>(1, std::size_t(most_held_folders() / threads)));
+                for (std::size_t take = next++; take < takes && !failed; take = next++) {
+                    const std::size_t end = std::min(count, (take + 1) * MEMBERS_PER_TAKE);
+                    for (std::size_t at = take * MEMBERS_PER_TAKE; at < end; ++at) {
+                        const InstallPlan::Member &member = m_plan.m_members[at];
+                        const InstallPlan::Folder &folder = m_plan.m_folders.at(member.folder);
+                        if (!folder.exists)
+                            continue;
+                        const QString name = m_archive.normalised_names()
+                                                 .at(static_cast<qsizetype>(member.index))
+                                                 .mid(member.name_start, member.name_size);
+                        const EntryFacts facts
+                            = existing.look(member.folder, joined(m_plan.m_library, folder.relative), name);
+                        if (facts.standing != Standing::Missing)
+                            found[take].emplace_back(static_cast<qsizetype>(at), facts);
+                    }
+                }
+            } catch (...) {
+                std::lock_guard lock(failure_mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                failed = true;
+            }
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+        for (const auto &facts : found) {
+            for (const auto &[position, entry] : facts) {
+                m_plan.m_members.at(InstallPlan::to_index(position)).replaces = true;
+                m_plan.m_found.emplace_back(position, entry);
+            }
+        }
     }
 
     // The path below the library as the archive names it, or why the
@@ -179,7 +233,6 @@ private:
     QString m_prefix;
     FolderLinks m_links;
     WriteOrder m_order;
-    ExistingFiles m_existing;
     // by real path below the library: the folders of the plan
     QHash<QString, std::uint32_t> m_folder_ids;
     // by the file system's rule, the real paths of the members whose path
