@@ -1,8 +1,6 @@
 #pragma once
 
 #include "install_hooks.h"
-#include "install_job.h"
-#include "install_run.h"
 
 #include <QSemaphore>
 #include <QString>
@@ -10,25 +8,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <utility>
 
 // a copy is waited for this long at most: it only bounds a hang
 inline constexpr int HOLD_TIMEOUT_MS = 30000;
-
-// Install jobs as the window makes them, except that a copy in this process
-// carries `hooks` as they stand when its job is made. `hooks` outlives the
-// window.
-inline qvn::InstallJobs hooked_install_jobs(const qvn::InstallHooks &hooks)
-{
-    qvn::InstallJobs jobs;
-    jobs.make = [&hooks](QString zip_path, qvn::InstallTarget target, bool with_rights, quintptr owner_window,
-                         QObject *parent) -> qvn::InstallJob * {
-        if (with_rights)
-            return qvn::make_install_job(std::move(zip_path), std::move(target), true, owner_window, parent);
-        return new qvn::InstallRun(std::move(zip_path), std::move(target), parent, hooks);
-    };
-    return jobs;
-}
 
 // For as long as it lasts, holds each copy made with `hooks` once a member
 // is staged, or, with `in_commit`, right before each staged file is put in

@@ -22,6 +22,26 @@ constexpr int WORKER_TIMEOUT_MS = 30000;
 class tst_InstallWorker : public InstallCase {
     Q_OBJECT
 
+    // Runs a worker for `kind` on a thread of its own until it ends; its
+    // one outcome.
+    void run_worker(const QString &kind, InstallOutcome &outcome)
+    {
+        QThread thread;
+        auto *worker = new InstallWorker(m_zip, InstallTarget(kind, m_parent, m_library));
+        worker->moveToThread(&thread);
+        connect(&thread, &QThread::started, worker, &InstallWorker::run);
+        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        QSignalSpy ended(worker, &InstallWorker::ended);
+
+        thread.start();
+        QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
+        thread.quit();
+        QVERIFY(thread.wait());
+
+        QCOMPARE(ended.count(), 1);
+        outcome = ended.at(0).at(0).value<InstallOutcome>();
+    }
+
 private slots:
     void init();
 
@@ -39,21 +59,12 @@ void tst_InstallWorker::worker_on_thread_ends_once_with_the_report()
     write_zip(m_zip, {ZipMember::file("Lib/implant/a.stl"), ZipMember::file("Lib/../x.stl"),
                       ZipMember::file("Lib/teeth/b.stl")});
     QVERIFY(write_tree(m_library, {{"teeth/b.stl", "old"}, {"teeth/c.stl", "old"}}));
-    QThread thread;
-    auto *worker = new InstallWorker(m_zip, InstallTarget(KIND_EXOCAD, m_parent, m_library));
-    worker->moveToThread(&thread);
-    connect(&thread, &QThread::started, worker, &InstallWorker::run);
-    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    QSignalSpy ended(worker, &InstallWorker::ended);
+    InstallOutcome outcome;
+    run_worker(KIND_EXOCAD, outcome);
+    if (QTest::currentTestFailed())
+        return;
 
-    thread.start();
-    QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
-    thread.quit();
-    QVERIFY(thread.wait());
-
-    QCOMPARE(ended.count(), 1);
     QCOMPARE(read_tree(m_library), (Tree{{"implant/a.stl", "x"}, {"teeth/b.stl", "x"}, {"teeth/c.stl", "old"}}));
-    const auto outcome = ended.at(0).at(0).value<InstallOutcome>();
     const auto *report = std::get_if<InstallReport>(&outcome);
     QVERIFY(report);
     QCOMPARE(report->written, 1);
@@ -64,20 +75,11 @@ void tst_InstallWorker::worker_on_thread_ends_once_with_the_report()
 void tst_InstallWorker::worker_on_thread_ends_once_with_the_failure()
 {
     write_file(m_zip, "not an archive");
-    QThread thread;
-    auto *worker = new InstallWorker(m_zip, InstallTarget(KIND_EXOPLAN, m_parent, m_library));
-    worker->moveToThread(&thread);
-    connect(&thread, &QThread::started, worker, &InstallWorker::run);
-    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    QSignalSpy ended(worker, &InstallWorker::ended);
+    InstallOutcome outcome;
+    run_worker(KIND_EXOPLAN, outcome);
+    if (QTest::currentTestFailed())
+        return;
 
-    thread.start();
-    QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
-    thread.quit();
-    QVERIFY(thread.wait());
-
-    QCOMPARE(ended.count(), 1);
-    const auto outcome = ended.at(0).at(0).value<InstallOutcome>();
     const auto *failure = std::get_if<Failure>(&outcome);
     QVERIFY(failure);
     QCOMPARE(failure->kind, FailureKind::Damaged);

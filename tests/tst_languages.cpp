@@ -2,6 +2,7 @@
 #include "display_language.h"
 #include "drop_events.h"
 #include "drop_label.h"
+#include "hooked_install_jobs.h"
 #include "host_kinds.h"
 #include "install_target.h"
 #include "laptop_screen.h"

@@ -2,6 +2,7 @@
 #include "drop_events.h"
 #include "drop_label.h"
 #include "file_links.h"
+#include "hooked_install_jobs.h"
 #include "install_run.h"
 #include "install_target.h"
 #include "main_window.h"
