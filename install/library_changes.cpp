@@ -18,9 +18,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <exception>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -31,7 +30,7 @@ namespace {
 
 constexpr qint64 CHUNK_SIZE = 256 * 1024;
 // members a thread takes at once: neighbours in stored order share folders
-constexpr std::size_t MEMBERS_PER_TAKE = 64;
+constexpr std::size_t PER_RUN = 64;
 
 QString below(const QString &library, const QString &relative)
 {
@@ -190,27 +189,14 @@ private:
         if (to_read == 0)
             return;
         const qsizetype wanted = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, to_read);
-        run_on_threads(wanted, [this, wanted] { read_some(wanted); });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        if (cancel_asked())
-            throw cancelled();
-    }
-
-    void read_some(qsizetype threads) noexcept
-    {
-        try {
+        const auto read_runs = [this, wanted](const std::function<std::optional<Run>()> &next) {
             // never more held open by all the threads together than one
             // install may hold
-            FolderCache folders(*m_held, std::max<qsizetype>(1, most_held_folders() / threads));
+            FolderCache folders(*m_held, std::max<qsizetype>(1, most_held_folders() / wanted));
             const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
-            for (;;) {
-                const std::size_t first = m_next.fetch_add(MEMBERS_PER_TAKE);
-                if (first >= m_replacing.size())
-                    return;
-                const std::size_t end = std::min(first + MEMBERS_PER_TAKE, m_replacing.size());
-                for (std::size_t at = first; at < end; ++at) {
-                    if (cancel_asked() || m_failed.load())
+            while (const std::optional<Run> run = next()) {
+                for (std::size_t at = run->begin; at < run->end; ++at) {
+                    if (cancel_asked())
                         return;
                     Replacing &replacing = m_replacing[at];
                     if (replacing.verdict == Verdict::ToRead)
@@ -219,12 +205,10 @@ private:
                                                 : Verdict::Replaced;
                 }
             }
-        } catch (...) {
-            std::lock_guard lock(m_failure_mutex);
-            if (!m_failure)
-                m_failure = std::current_exception();
-            m_failed.store(true);
-        }
+        };
+        share_runs(m_replacing.size(), PER_RUN, wanted, read_runs);
+        if (cancel_asked())
+            throw cancelled();
     }
 
     bool holds_content(qsizetype position, FolderCache &folders, char *buffer)
@@ -246,10 +230,6 @@ private:
     QHash<QString, QString> m_in_the_way;
     // in stored order
     std::vector<Replacing> m_replacing;
-    std::atomic<std::size_t> m_next = 0;
-    std::atomic<bool> m_failed = false;
-    std::mutex m_failure_mutex;
-    std::exception_ptr m_failure;
 };
 
 } // namespace

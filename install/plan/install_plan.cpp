@@ -15,9 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -123,45 +121,32 @@ private:
     // order.
     void look_at_destinations()
     {
-        constexpr std::size_t MEMBERS_PER_TAKE = 256;
+        constexpr std::size_t PER_RUN = 256;
         const std::size_t count = m_plan.m_members.size();
-        const std::size_t takes = (count + MEMBERS_PER_TAKE - 1) / MEMBERS_PER_TAKE;
-        if (takes == 0)
+        const std::size_t runs = (count + PER_RUN - 1) / PER_RUN;
+        if (runs == 0)
             return;
-        const qsizetype threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(takes));
-        std::vector<std::vector<std::pair<qsizetype, EntryFacts>>> found(takes);
-        std::atomic<std::size_t> next = 0;
-        std::atomic<bool> failed = false;
-        std::mutex failure_mutex;
-        std::exception_ptr failure;
-        run_on_threads(threads, [&] {
-            try {
-                ExistingFiles existing(std::max<std::size_t>(1, std::size_t(most_held_folders() / threads)));
-                for (std::size_t take = next++; take < takes && !failed; take = next++) {
-                    const std::size_t end = std::min(count, (take + 1) * MEMBERS_PER_TAKE);
-                    for (std::size_t at = take * MEMBERS_PER_TAKE; at < end; ++at) {
-                        const InstallPlan::Member &member = m_plan.m_members[at];
-                        const InstallPlan::Folder &folder = m_plan.m_folders.at(member.folder);
-                        if (!folder.exists)
-                            continue;
-                        const QString name = m_archive.normalised_names()
-                                                 .at(static_cast<qsizetype>(member.index))
-                                                 .mid(member.name_start, member.name_size);
-                        const EntryFacts facts
-                            = existing.look(member.folder, joined(m_plan.m_library, folder.relative), name);
-                        if (facts.standing != Standing::Missing)
-                            found[take].emplace_back(static_cast<qsizetype>(at), facts);
-                    }
+        const qsizetype threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(runs));
+        // by run, what each run found
+        std::vector<std::vector<std::pair<qsizetype, EntryFacts>>> found(runs);
+        share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {
+            ExistingFiles existing(std::max<std::size_t>(1, std::size_t(most_held_folders() / threads)));
+            while (const std::optional<Run> run = next()) {
+                for (std::size_t at = run->begin; at < run->end; ++at) {
+                    const InstallPlan::Member &member = m_plan.m_members[at];
+                    const InstallPlan::Folder &folder = m_plan.m_folders.at(member.folder);
+                    if (!folder.exists)
+                        continue;
+                    const QString name = m_archive.normalised_names()
+                                             .at(static_cast<qsizetype>(member.index))
+                                             .mid(member.name_start, member.name_size);
+                    const EntryFacts facts
+                        = existing.look(member.folder, joined(m_plan.m_library, folder.relative), name);
+                    if (facts.standing != Standing::Missing)
+                        found[run->begin / PER_RUN].emplace_back(static_cast<qsizetype>(at), facts);
                 }
-            } catch (...) {
-                std::lock_guard lock(failure_mutex);
-                if (!failure)
-                    failure = std::current_exception();
-                failed = true;
             }
         });
-        if (failure)
-            std::rethrow_exception(failure);
         for (const auto &facts : found) {
             for (const auto &[position, entry] : facts) {
                 m_plan.m_members.at(InstallPlan::to_index(position)).replaces = true;
