@@ -33,10 +33,12 @@ class tst_InstallWorker : public InstallCase {
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         QSignalSpy ended(worker, &InstallWorker::ended);
 
+        // The worker emits from its own thread, often before a spy's wait
+        // could begin; waiting for the thread to end sees every emission.
+        connect(worker, &InstallWorker::ended, &thread, &QThread::quit, Qt::DirectConnection);
         thread.start();
-        QVERIFY(ended.wait(WORKER_TIMEOUT_MS));
-        thread.quit();
-        QVERIFY(thread.wait());
+        if (!thread.wait(WORKER_TIMEOUT_MS))
+            qFatal("the worker did not end");
 
         QCOMPARE(ended.count(), 1);
         outcome = ended.at(0).at(0).value<InstallOutcome>();
