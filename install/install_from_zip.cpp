@@ -27,10 +27,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -372,18 +375,63 @@ QvnError nothing_to_install(const ZipArchive &archive, const QList<LeftOutMember
                     nothing_to_install_text(archive.path(), static_cast<qint64>(archive.file_size()), left_out));
 }
 
+// The archive's member extents, checked on a thread of their own while the
+// library is opened, recovered and planned: the check reads only the
+// archive's file, planning only the names read when it was opened, so
+// neither takes a turn at libzip. No member is written before the check
+// passed, and its failure comes before any other, as if it had run first.
+class ArchiveCheck {
+public:
+    explicit ArchiveCheck(const ZipArchive &archive)
+    {
+        try {
+            m_checked = std::async(std::launch::async, [&archive] { check_member_extents(archive); });
+        } catch (const std::system_error &) {
+            check_member_extents(archive);
+        }
+    }
+
+    // Throws the check's failure.
+    void wait()
+    {
+        if (m_checked.valid())
+            m_checked.get();
+    }
+
+    // Runs `step`; when it fails, the check's failure is thrown if it has one.
+    void before(const std::function<void()> &step)
+    {
+        try {
+            step();
+        } catch (...) {
+            wait();
+            throw;
+        }
+    }
+
+private:
+    std::future<void> m_checked;
+};
+
 // Once the library is held: waits for the journal and undoes what an
 // interrupted install left, then plans, when no other install changes the
-// library, and copies.
-InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int threads, const InstallOptions &options)
+// library, and copies once the archive passed its check.
+InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int threads, const InstallOptions &options,
+                           ArchiveCheck &check)
 {
     held.use_hooks(options.hooks);
-    Journal journal(held, options.cancel);
-    const bool undone_first = journal.recover();
-    const InstallPlan plan = plan_install(archive, held.path());
-    if (plan.size() == 0)
-        throw nothing_to_install(archive, plan.left_out());
-    InstallReport report = stage_and_commit(archive, plan, held, journal, threads, options);
+    std::optional<Journal> journal;
+    bool undone_first = false;
+    std::optional<InstallPlan> plan;
+    check.before([&] {
+        journal.emplace(held, options.cancel);
+        undone_first = journal->recover();
+        plan.emplace(plan_install(archive, held.path()));
+    });
+    check.wait();
+    if (plan->size() == 0)
+        throw nothing_to_install(archive, plan->left_out());
+    InstallReport report = stage_and_commit(archive, *plan, held, *journal, threads, options);
     report.undone_first = undone_first;
     return report;
 }
@@ -393,24 +441,29 @@ InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int thr
 InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads,
                                    const InstallOptions &options)
 {
-    // an empty path would make every destination absolute, below the root
-    if (target_library.isEmpty())
-        throw QvnError(FailureKind::NotFound, {}, QStringLiteral("No library folder given"));
-    const QString library = QDir::cleanPath(QFileInfo(target_library).absoluteFilePath());
-    // libzip opens a file of 0 bytes as an archive without members
-    if (archive.file_size() == 0)
-        throw nothing_to_install(archive, {});
-    HeldLibrary held(library);
-    return install_held(archive, held, threads, options);
+    ArchiveCheck check(archive);
+    std::optional<HeldLibrary> held;
+    check.before([&] {
+        // an empty path would make every destination absolute, below the root
+        if (target_library.isEmpty())
+            throw QvnError(FailureKind::NotFound, {}, QStringLiteral("No library folder given"));
+        // libzip opens a file of 0 bytes as an archive without members
+        if (archive.file_size() == 0)
+            throw nothing_to_install(archive, {});
+        held.emplace(QDir::cleanPath(QFileInfo(target_library).absoluteFilePath()));
+    });
+    return install_held(archive, *held, threads, options, check);
 }
 
 InstallReport install_into_held_library(const ZipArchive &archive, HeldLibrary &library, int threads,
                                         const InstallOptions &options)
 {
-    check_member_extents(archive);
-    if (archive.file_size() == 0)
-        throw nothing_to_install(archive, {});
-    return install_held(archive, library, threads, options);
+    ArchiveCheck check(archive);
+    check.before([&] {
+        if (archive.file_size() == 0)
+            throw nothing_to_install(archive, {});
+    });
+    return install_held(archive, library, threads, options, check);
 }
 
 std::unique_ptr<ZipArchive> open_archive_for_install(const QString &zip_path)
@@ -429,7 +482,6 @@ InstallReport install_from_zip(const QString &zip_path, const QString &target_li
                                const InstallOptions &options)
 {
     const std::unique_ptr<ZipArchive> archive = open_archive_for_install(zip_path);
-    check_member_extents(*archive);
     return install_from_archive(*archive, target_library, QThread::idealThreadCount(), options);
 }
 

@@ -17,8 +17,9 @@ InstallReport install_from_zip(const QString &zip_path, const QString &target_li
                                const InstallOptions &options = {});
 
 // The same copy from an archive the caller opened, on `threads` threads that
-// all read through it: install_from_zip opens the archive once and passes
-// the machine's thread count.
+// all read through it, its member extents checked as install_from_zip
+// does: install_from_zip opens the archive once and passes the machine's
+// thread count.
 InstallReport install_from_archive(const ZipArchive &archive, const QString &target_library, int threads,
                                    const InstallOptions &options = {});
 

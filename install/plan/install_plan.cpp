@@ -302,7 +302,7 @@ QStringList InstallPlan::existing_folders() const
     QStringList folders;
     for (const Folder &folder : m_folders) {
         if (folder.exists)
-            folders.append(joined(m_library, folder.relative));
+            folders.append(folder.relative);
     }
     return folders;
 }

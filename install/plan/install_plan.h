@@ -75,8 +75,8 @@ public:
     const QList<LeftOutMember> &left_out() const { return m_left_out; }
     // The first member that must fail the copy; nothing after it is written.
     const std::optional<RefusedMember> &refused() const { return m_refused; }
-    // Absolute paths of the folders, existing when planning, that members
-    // are written into.
+    // The folders, existing when planning, that members are written into,
+    // below the library ("" is the library itself).
     QStringList existing_folders() const;
     // The folders members are written into, below the library ("" is the
     // library itself).

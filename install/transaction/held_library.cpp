@@ -3,12 +3,14 @@
 #include "confirm_in_place.h"
 #include "file_entry.h"
 #include "final_path.h"
+#include "machine_threads.h"
 #include "qvn_error.h"
 #include "relative_path.h"
 #include "system_failure.h"
 #include "temp_names.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <algorithm>
 #include <system_error>
@@ -131,18 +133,24 @@ std::shared_ptr<const HeldFolder> HeldLibrary::existing_folder(const QString &re
 
 void HeldLibrary::remove_stale_temp_files(const QStringList &folders)
 {
-    for (const QString &folder : folders) {
-        const QString resolved = resolved_path(folder);
-        if (resolved.isEmpty() || !is_same_or_below(resolved, m_final_path))
-            continue;
-        const std::shared_ptr<const HeldFolder> held = existing_folder(resolved.mid(m_final_path.size() + 1));
-        if (!held)
-            continue;
-        for (const QString &name : names_inside(*held)) {
-            if (is_temp_name(name))
-                remove_unless_held(*held, name);
+    constexpr std::size_t PER_RUN = 16;
+    const auto count = static_cast<std::size_t>(folders.size());
+    const auto threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(count / PER_RUN + 1));
+    share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {
+        while (const std::optional<Run> run = next()) {
+            for (std::size_t at = run->begin; at < run->end; ++at) {
+                // opened one name at a time from the library: a link on the
+                // way leaves the folder alone
+                const std::shared_ptr<const HeldFolder> held = existing_folder(folders.at(qsizetype(at)));
+                if (!held)
+                    continue;
+                for (const QString &name : names_inside(*held)) {
+                    if (is_temp_name(name))
+                        remove_unless_held(*held, name);
+                }
+            }
         }
-    }
+    });
 }
 
 void HeldLibrary::remove_staged_files(const QString &id)

@@ -53,8 +53,9 @@ public:
     std::shared_ptr<const HeldFolder> held_folder(const QString &relative);
 
     // Removes the temporary files that copies which ended without tidying
-    // up left in these folders (absolute, as in the plan); never one that a
+    // up left in these folders (below the library); never one that a
     // running copy still holds. Folders missing or behind a link are left.
+    // The folders are shared out to the machine's threads.
     void remove_stale_temp_files(const QStringList &folders);
 
     // Deletes the staged files of the install `id` in the folders held now,
