@@ -21,17 +21,48 @@ void print(const QByteArray &json)
     std::fputc('\n', stdout);
 }
 
-QJsonArray named_reasons(const QList<std::pair<QString, QString>> &members)
+// A JSON string: quotes, backslashes and control characters escaped, the
+// rest as UTF-8. Written by hand, since a QJsonArray of 20,000 names costs
+// as much as a tenth of the comparison it reports.
+void append_string(QByteArray &json, const QString &text)
 {
-    QJsonArray array;
-    for (const auto &[name, reason] : members)
-        array.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("reason"), reason}});
-    return array;
+    json += '"';
+    for (const char c : text.toUtf8()) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            json += "\\u00";
+            json += QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        } else {
+            json += c;
+        }
+    }
+    json += '"';
 }
 
-QByteArray compact(const QJsonArray &array)
+void append_names(QByteArray &json, const QStringList &names)
 {
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    json += '[';
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            json += ',';
+        append_string(json, names.at(i));
+    }
+    json += ']';
+}
+
+void append_reasons(QByteArray &json, const QList<std::pair<QString, QString>> &members)
+{
+    json += '[';
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        json += i > 0 ? ",{\"name\":" : "{\"name\":";
+        append_string(json, members.at(i).first);
+        json += ",\"reason\":";
+        append_string(json, members.at(i).second);
+        json += '}';
+    }
+    json += ']';
 }
 
 // Keys in the order a reader follows, which a QJsonObject would sort away.
@@ -43,11 +74,18 @@ QByteArray changes_json(const qvn::LibraryChanges &changes)
     QList<std::pair<QString, QString>> blocked;
     for (const qvn::BlockedMember &member : changes.blocked)
         blocked.append({member.name, member.reason});
-    return "{\"new\":" + compact(QJsonArray::fromStringList(changes.added))
-        + ",\"replaced\":" + compact(QJsonArray::fromStringList(changes.replaced))
-        + ",\"unchanged\":" + compact(QJsonArray::fromStringList(changes.unchanged))
-        + ",\"left_out\":" + compact(named_reasons(left_out)) + ",\"blocked\":" + compact(named_reasons(blocked))
-        + '}';
+    QByteArray json = "{\"new\":";
+    append_names(json, changes.added);
+    json += ",\"replaced\":";
+    append_names(json, changes.replaced);
+    json += ",\"unchanged\":";
+    append_names(json, changes.unchanged);
+    json += ",\"left_out\":";
+    append_reasons(json, left_out);
+    json += ",\"blocked\":";
+    append_reasons(json, blocked);
+    json += '}';
+    return json;
 }
 
 // What INSTALL would do to the library; the failure on stderr and exit
