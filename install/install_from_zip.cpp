@@ -244,9 +244,10 @@ struct PlannedPuts {
 // commit finds each folder in its place once, not once per file; two
 // writes of one file stay in their order, as their folder is one key.
 // Each entry is made when asked, from the plan and the copy: a million
-// members need not each hold one.
+// members need not each hold one. `folder_ends` tells where each folder's
+// entries end.
 JournalEntries entries_to_put(const ZipArchive &archive, const InstallPlan &plan, const ParallelCopy &copy,
-                              HeldLibrary &held)
+                              HeldLibrary &held, std::vector<std::size_t> &folder_ends)
 {
     if (plan.size() > std::numeric_limits<std::uint32_t>::max())
         throw QvnError(FailureKind::Unexpected, QDir::toNativeSeparators(archive.path()),
@@ -309,6 +310,8 @@ JournalEntries entries_to_put(const ZipArchive &archive, const InstallPlan &plan
     entries.place = [&archive, &plan](const JournalEntry &entry) {
         return plan.destination(archive, entry.position).first;
     };
+    // each folder's start has been counted up to its end
+    folder_ends = std::move(starts);
     return entries;
 }
 
@@ -336,13 +339,14 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
         copy.finish();
         if (meter)
             meter->report_finishing();
-        const JournalEntries entries = entries_to_put(archive, plan, copy, held);
+        std::vector<std::size_t> folder_ends;
+        const JournalEntries entries = entries_to_put(archive, plan, copy, held, folder_ends);
         journal.record_puts(entries);
         const std::chrono::nanoseconds flushed = journal.seal();
         if (options.flush_time)
             *options.flush_time = flushed;
         // from here on the library changes: a cancel no longer stops it
-        const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, held, journal.id());
+        const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, folder_ends, held, journal.id());
         journal.record_done();
         if (options.hooks.committed)
             options.hooks.committed();

@@ -1,3 +1,4 @@
+#include "commit_staged.h"
 #include "file_links.h"
 #include "install_from_zip.h"
 #include "library_tree.h"
@@ -117,6 +118,8 @@ private slots:
 
     void failure_leaves_the_library_as_it_was_data();
     void failure_leaves_the_library_as_it_was();
+    void many_files_are_put_in_place_whole_or_not_at_all_data();
+    void many_files_are_put_in_place_whole_or_not_at_all();
     void cancel_data();
     void cancel();
     void unchanged_files_are_left_alone();
@@ -238,6 +241,57 @@ void tst_AllOrNothing::failure_leaves_the_library_as_it_was()
     const InstallReport report = install(write_archive(QStringLiteral("again.zip"), NEW));
     QVERIFY(!report.undone_first);
     QCOMPARE(read_tree(m_library), merged(OLD, NEW));
+}
+
+// So many files that the commit puts folders in place side by side: a
+// failure at any rename, on whichever thread, still leaves the library as
+// it was, the folders the install made gone with it.
+void tst_AllOrNothing::many_files_are_put_in_place_whole_or_not_at_all_data()
+{
+    QTest::addColumn<int>("failing_rename");
+
+    const int count = int(SHARED_COMMIT_FROM) + 100;
+    QTest::newRow("every file put in place") << -1;
+    QTest::newRow("failure at the first rename") << 0;
+    QTest::newRow("failure half way") << count / 2;
+    QTest::newRow("failure at the last rename") << count - 1;
+}
+
+void tst_AllOrNothing::many_files_are_put_in_place_whole_or_not_at_all()
+{
+    QFETCH(int, failing_rename);
+
+    // a third of the files replace one; four of twelve folders exist
+    Tree old = OLD;
+    Tree many;
+    for (int i = 0; i < int(SHARED_COMMIT_FROM) + 100; ++i) {
+        const QString name = QStringLiteral("%1/f%2/part%3.stl")
+                                 .arg(i % 12 < 6 ? QStringLiteral("implant") : QStringLiteral("teeth"))
+                                 .arg(i % 12)
+                                 .arg(i);
+        many.insert(name, "new " + QByteArray::number(i));
+        if (i % 3 == 0)
+            old.insert(name, "old " + QByteArray::number(i));
+    }
+    QVERIFY(write_tree(m_library, old));
+    const QString zip = write_archive(QStringLiteral("many.zip"), many);
+    if (failing_rename >= 0) {
+        m_hooks.before_rename = [failing_rename, reached = std::make_shared<std::atomic<int>>(0)](const QString &d) {
+            if (reached->fetch_add(1) == failing_rename)
+                throw QvnError(FailureKind::InUse, d, d + QStringLiteral(": held by another program"));
+        };
+    }
+
+    const std::optional<Failure> failure = failure_of([&] { install(zip); });
+
+    if (failing_rename < 0) {
+        QVERIFY2(!failure, qPrintable(failure ? failure->technical : QString()));
+        QCOMPARE(read_tree(m_library), merged(old, many));
+        return;
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, FailureKind::InUse);
+    QCOMPARE(read_tree(m_library), old);
 }
 
 void tst_AllOrNothing::cancel_data()

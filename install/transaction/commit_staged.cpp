@@ -3,14 +3,20 @@
 #include "confirm_in_place.h"
 #include "install_hooks.h"
 #include "journal.h"
+#include "machine_threads.h"
 #include "qvn_error.h"
 #include "relative_path.h"
 #include "system_failure.h"
 #include "write_failure.h"
 
 #include <QDir>
+#include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qvn {
 
@@ -38,17 +44,21 @@ namespace {
 
 } // namespace
 
-std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
-                                       const JournalEntries &entries, HeldLibrary &library, const QString &id)
+namespace {
+
+// Puts the entries [run.begin, run.end), all of one folder, in place; adds
+// the indices whose file was moved aside to `moved_aside`.
+void commit_folder(const ZipArchive &archive, const InstallPlan &plan, const JournalEntries &entries, Run run,
+                   HeldLibrary &library, const QString &id, std::vector<std::size_t> &moved_aside)
 {
-    std::vector<std::size_t> moved_aside;
-    // the folder of the run of entries being put in place, found in its
-    // place before the run's first rename and after its last, so that a
-    // folder moved meanwhile fails the commit
+    // the folder of the entries being put in place, found in its place
+    // before their first rename and after their last, so that a folder
+    // moved meanwhile fails the commit; two spellings of one folder's name
+    // each hold it
     QString held_relative;
     QString last_member;
     std::shared_ptr<const HeldFolder> held;
-    for (std::size_t index = 0; index < entries.count; ++index) {
+    for (std::size_t index = run.begin; index < run.end; ++index) {
         const JournalEntry entry = entries.at(index);
         const PlannedMember member = plan.member(archive, entry.position);
         const QString relative_folder = parent_of(member.relative);
@@ -82,6 +92,35 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
     }
     if (held)
         confirm_in_place(*held, library, held_relative, last_member);
+}
+
+} // namespace
+
+std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallPlan &plan,
+                                       const JournalEntries &entries, const std::vector<std::size_t> &folder_ends,
+                                       HeldLibrary &library, const QString &id)
+{
+    std::vector<std::size_t> moved_aside;
+    if (entries.count < SHARED_COMMIT_FROM || folder_ends.size() < 2) {
+        commit_folder(archive, plan, entries, Run{0, entries.count}, library, id, moved_aside);
+        return moved_aside;
+    }
+    // the renames of one folder take only that folder's lock in the file
+    // system, so folders are put in place side by side, each by one thread
+    // in the journal's order; the undo goes by what stands where, not by
+    // the order things were put
+    std::mutex moved_mutex;
+    const auto threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(folder_ends.size()));
+    share_runs(folder_ends.size(), 1, threads, [&](const std::function<std::optional<Run>()> &next) {
+        std::vector<std::size_t> moved;
+        while (const std::optional<Run> folder = next()) {
+            const std::size_t begin = folder->begin == 0 ? 0 : folder_ends.at(folder->begin - 1);
+            commit_folder(archive, plan, entries, Run{begin, folder_ends.at(folder->begin)}, library, id, moved);
+        }
+        std::lock_guard lock(moved_mutex);
+        moved_aside.insert(moved_aside.end(), moved.begin(), moved.end());
+    });
+    std::ranges::sort(moved_aside);
     return moved_aside;
 }
 
