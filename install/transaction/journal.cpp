@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include "machine_threads.h"
 #include "qvn_error.h"
 #include "relative_path.h"
 #include "reserved_names.h"
@@ -13,8 +14,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qvn {
 
@@ -403,15 +406,33 @@ void Journal::begin(const QStringList &made_folders, const QStringList &used_fol
 
 void Journal::record_puts(JournalEntries entries)
 {
+    // the lines of a batch are made on the machine's threads, run by run,
+    // and written in order; a batch bounds what is held at once
+    constexpr std::size_t PER_RUN = 2048;
+    constexpr std::size_t BATCH = 8 * PER_RUN;
     m_record.entries = std::move(entries);
-    for (std::size_t index = 0; index < m_record.entries.count; ++index) {
-        const JournalEntry entry = m_record.entries.at(index);
-        const QByteArray line = "put " + QByteArray::number(entry.position) + ' ' + encoded(entry.staged) + ' '
-            + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' '
-            + encoded(m_record.entries.place(entry)) + '\n';
-        if (m_file.write(line) != line.size())
-            fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
-                         std::make_error_code(std::errc::io_error));
+    const JournalEntries &puts = m_record.entries;
+    std::vector<QByteArray> runs(BATCH / PER_RUN);
+    for (std::size_t batch = 0; batch < puts.count; batch += BATCH) {
+        const std::size_t count = std::min(BATCH, puts.count - batch);
+        const auto threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(count / PER_RUN + 1));
+        share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {
+            while (const std::optional<Run> run = next()) {
+                QByteArray &lines = runs.at(run->begin / PER_RUN);
+                lines.clear();
+                for (std::size_t index = batch + run->begin; index < batch + run->end; ++index) {
+                    const JournalEntry entry = puts.at(index);
+                    lines += "put " + QByteArray::number(entry.position) + ' ' + encoded(entry.staged) + ' '
+                        + (entry.replaced ? encoded(*entry.replaced) : QByteArray("-")) + ' '
+                        + encoded(puts.place(entry)) + '\n';
+                }
+            }
+        });
+        for (std::size_t run = 0; run * PER_RUN < count; ++run) {
+            if (m_file.write(runs.at(run)) != runs.at(run).size())
+                fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"),
+                             std::make_error_code(std::errc::io_error));
+        }
     }
 }
 
