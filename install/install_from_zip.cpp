@@ -1,9 +1,7 @@
 #include "install_from_zip.h"
 
-#include "commit_staged.h"
 #include "file_name_rule.h"
 #include "held_library.h"
-#include "journal.h"
 #include "install_outcome_text.h"
 #include "install_plan.h"
 #include "machine_threads.h"
@@ -14,8 +12,8 @@
 #include "relative_path.h"
 #include "same_content.h"
 #include "stage_member.h"
+#include "transaction.h"
 #include "whole_inflater.h"
-#include "write_probe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -322,18 +320,17 @@ namespace {
 // Stages every member on `threads` threads, then commits; a failure or a
 // cancel while staging, or a failure while committing, is undone from the
 // journal before it is thrown.
-InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &held,
-                               Journal &journal, int threads, const InstallOptions &options)
+InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &plan, Transaction &transaction,
+                               int threads, const InstallOptions &options)
 {
+    HeldLibrary &held = transaction.library();
     check_before_writing(archive, plan, held);
-    held.remove_stale_temp_files(plan.existing_folders());
-    remove_stale_probes(held.root());
-    journal.begin(plan.missing_folders(), plan.written_folders());
+    transaction.begin(plan);
 
     std::optional<ProgressMeter> meter;
     if (options.report)
         meter.emplace(bytes_to_write(archive, plan), plan.size(), options.report);
-    ParallelCopy copy(archive, plan, held, journal.id(), meter ? &*meter : nullptr, options.cancel);
+    ParallelCopy copy(archive, plan, held, transaction.id(), meter ? &*meter : nullptr, options.cancel);
     try {
         run_on_threads(std::clamp<qsizetype>(threads, 1, plan.size()), [&copy] { copy.work(); });
         copy.finish();
@@ -341,19 +338,12 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
             meter->report_finishing();
         std::vector<std::size_t> folder_ends;
         const JournalEntries entries = entries_to_put(archive, plan, copy, held, folder_ends);
-        journal.record_puts(entries);
-        const std::chrono::nanoseconds flushed = journal.seal();
+        // from here on the library changes: a cancel no longer stops it
+        const std::chrono::nanoseconds flushed = transaction.commit(archive, plan, entries, folder_ends);
         if (options.flush_time)
             *options.flush_time = flushed;
-        // from here on the library changes: a cancel no longer stops it
-        const std::vector<std::size_t> moved_aside = commit_staged(archive, plan, entries, folder_ends, held, journal.id());
-        journal.record_done();
-        if (options.hooks.committed)
-            options.hooks.committed();
-        if (!delete_moved_aside(entries, moved_aside, held, journal.id()))
-            journal.keep_for_next();
     } catch (...) {
-        journal.roll_back();
+        transaction.roll_back();
         throw;
     }
     if (meter)
@@ -423,20 +413,17 @@ private:
 InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int threads, const InstallOptions &options,
                            ArchiveCheck &check)
 {
-    held.use_hooks(options.hooks);
-    std::optional<Journal> journal;
-    bool undone_first = false;
+    std::optional<Transaction> transaction;
     std::optional<InstallPlan> plan;
     check.before([&] {
-        journal.emplace(held, options.cancel);
-        undone_first = journal->recover();
+        transaction.emplace(held, options.hooks, options.cancel);
         plan.emplace(plan_install(archive, held.path()));
     });
     check.wait();
     if (plan->size() == 0)
         throw nothing_to_install(archive, plan->left_out());
-    InstallReport report = stage_and_commit(archive, *plan, held, *journal, threads, options);
-    report.undone_first = undone_first;
+    InstallReport report = stage_and_commit(archive, *plan, *transaction, threads, options);
+    report.undone_first = transaction->undone_first();
     return report;
 }
 
