@@ -11,6 +11,7 @@
 #include "outcome_text.h"
 #include "recorder_prompter.h"
 #include "staging_hold.h"
+#include "window_parts.h"
 #include "zip_fixture.h"
 
 #include <QAbstractButton>
@@ -140,15 +141,6 @@ QString without_mnemonic(QString text)
 QString window_text(const char *source)
 {
     return QCoreApplication::translate("qvn::MainWindow", source);
-}
-
-template <typename Widget>
-Widget *part(const QWidget &window, const char *name)
-{
-    auto *found = window.findChild<Widget *>(QLatin1String(name));
-    if (!found)
-        qFatal("the window has no %s", name);
-    return found;
 }
 
 void drop(QWidget &window, const QString &path)

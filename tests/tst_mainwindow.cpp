@@ -10,6 +10,7 @@
 #include "preview_run.h"
 #include "recorder_prompter.h"
 #include "staging_hold.h"
+#include "window_parts.h"
 #include "zip_fixture.h"
 
 #include <QAbstractEventDispatcher>
@@ -67,16 +68,6 @@ constexpr int MANY_MEMBERS = 1000000;
 #endif
 // an outcome arrives through the worker thread; this only bounds a hang
 constexpr int OUTCOME_TIMEOUT_MS = 30000;
-
-// The window's widgets, by the object names it gives them.
-template <typename Widget>
-Widget *part(const QWidget &window, const char *name)
-{
-    auto *found = window.findChild<Widget *>(QLatin1String(name));
-    if (!found)
-        qFatal("no widget named %s", name);
-    return found;
-}
 
 QPushButton *button(const QWidget &window, const char *name)
 {
