@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace qvn {
@@ -79,51 +81,83 @@ private:
     QHash<QString, std::shared_ptr<const HeldFolder>> m_folders;
 };
 
-enum class Verdict : std::uint8_t { Replaced, ToRead, Unchanged };
-
-// A member that writes over a file of the library.
-struct Replacing {
-    qsizetype position = 0;
-    // ToRead until a thread reads the file; each written by that thread only
-    Verdict verdict = Verdict::Replaced;
-};
+// What an install would do with a member, in stored order.
+enum class Verdict : std::uint8_t { None, Blocked, Added, Replaced, Unchanged };
 
 class Comparison {
 public:
     Comparison(const ZipArchive &archive, const QString &library)
-        : m_archive(archive), m_library(library), m_plan(plan_install(archive, library)), m_links(library),
-          m_held(open_existing_library(library))
+        : m_archive(archive), m_library(library), m_plan(plan_install(archive, library)),
+          m_held(open_existing_library(library)), m_links(library)
     {
     }
 
-    // Looks at every member in stored order but reads the files on the
-    // machine's threads, then lists the replaced and unchanged in stored
+    // Looks at every member, and reads the files it may leave alone, on
+    // the machine's threads; then lists what each list holds in stored
     // order.
     LibraryChanges run(const std::atomic<bool> *cancel)
     {
         m_cancel = cancel;
+        const auto count = static_cast<std::size_t>(m_plan.size());
+        std::vector<Verdict> verdicts(count, Verdict::None);
+        // by run, the reasons of the members blocked in it
+        std::vector<std::vector<std::pair<qsizetype, QString>>> blocked_in_run((count + PER_RUN - 1) / PER_RUN);
+        const qsizetype wanted = std::clamp<qsizetype>(QThread::idealThreadCount(), 1,
+                                                       qsizetype(std::max<std::size_t>(1, blocked_in_run.size())));
+        share_runs(count, PER_RUN, wanted, [&](const std::function<std::optional<Run>()> &next) {
+            // never more held open by all the threads together than one
+            // install may hold
+            std::optional<FolderCache> folders;
+            if (m_held)
+                folders.emplace(*m_held, std::max<qsizetype>(1, most_held_folders() / wanted));
+            const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
+            while (const std::optional<Run> run = next()) {
+                for (std::size_t at = run->begin; at < run->end; ++at) {
+                    if (cancel_asked())
+                        return;
+                    const auto position = static_cast<qsizetype>(at);
+                    const PlannedMember member = m_plan.member(m_archive.archive(), position);
+                    if (QString reason = blocked(position, member); !reason.isEmpty()) {
+                        blocked_in_run[run->begin / PER_RUN].emplace_back(position, std::move(reason));
+                        verdicts[at] = Verdict::Blocked;
+                    } else if (m_plan.writes_again(position)) {
+                        continue;
+                    } else if (!m_plan.replaces(position)) {
+                        verdicts[at] = Verdict::Added;
+                    } else if (folders && holds_content(position, *folders, buffer.get())) {
+                        verdicts[at] = Verdict::Unchanged;
+                    } else {
+                        verdicts[at] = Verdict::Replaced;
+                    }
+                }
+            }
+        });
+        if (cancel_asked())
+            throw cancelled();
+
         LibraryChanges changes;
         changes.left_out = m_plan.left_out();
-        for (qsizetype position = 0; position < m_plan.size(); ++position) {
-            if (cancel_asked())
-                throw cancelled();
-            const PlannedMember member = m_plan.member(m_archive.archive(), position);
-            if (const QString reason = blocked(position, member); !reason.isEmpty()) {
-                changes.blocked.append({member.name, reason});
-                continue;
-            }
-            if (m_plan.writes_again(position))
-                continue;
-            if (!m_plan.replaces(position))
-                changes.added.append(member.name);
-            else
-                m_replacing.push_back({position, may_be_left_alone(position) ? Verdict::ToRead : Verdict::Replaced});
+        for (const auto &blocked : blocked_in_run) {
+            for (const auto &[position, reason] : blocked)
+                changes.blocked.append({m_plan.member(m_archive.archive(), position).name, reason});
         }
-        read_on_threads();
         const QStringList &names = m_archive.archive().names();
-        for (const Replacing &replacing : m_replacing) {
-            const QString &name = names.at(static_cast<qsizetype>(m_plan.index(replacing.position)));
-            (replacing.verdict == Verdict::Unchanged ? changes.unchanged : changes.replaced).append(name);
+        for (std::size_t at = 0; at < count; ++at) {
+            const QString &name = names.at(static_cast<qsizetype>(m_plan.index(static_cast<qsizetype>(at))));
+            switch (verdicts[at]) {
+            case Verdict::Added:
+                changes.added.append(name);
+                break;
+            case Verdict::Replaced:
+                changes.replaced.append(name);
+                break;
+            case Verdict::Unchanged:
+                changes.unchanged.append(name);
+                break;
+            case Verdict::None:
+            case Verdict::Blocked:
+                break;
+            }
         }
         return changes;
     }
@@ -136,11 +170,7 @@ private:
     // folder where the file must go.
     QString blocked(qsizetype position, const PlannedMember &member)
     {
-        const QString folder = parent_of(member.relative);
-        const ResolvedFolder resolved = m_links.resolve(folder);
-        if (!resolved.outside.isEmpty())
-            return resolved.outside;
-        if (const QString in_the_way = file_in_the_way(folder); !in_the_way.isEmpty())
+        if (const QString in_the_way = folder_blocked(parent_of(member.relative)); !in_the_way.isEmpty())
             return in_the_way;
         if (!m_plan.replaces(position))
             return {};
@@ -150,69 +180,42 @@ private:
         return {};
     }
 
-    // The first existing name on the way to `folder` that is not a folder.
-    QString file_in_the_way(const QString &folder)
+    // Why nothing can be written into `folder`, or empty; found once per
+    // folder, whichever thread asks first.
+    QString folder_blocked(const QString &folder)
     {
-        const auto known = m_in_the_way.constFind(folder);
-        if (known != m_in_the_way.cend())
+        std::lock_guard lock(m_folders_mutex);
+        const auto known = m_folder_blocked.constFind(folder);
+        if (known != m_folder_blocked.cend())
             return *known;
-        QString found;
+        const ResolvedFolder resolved = m_links.resolve(folder);
+        const QString reason = resolved.outside.isEmpty() ? file_in_the_way(folder) : resolved.outside;
+        m_folder_blocked.insert(folder, reason);
+        return reason;
+    }
+
+    // The first existing name on the way to `folder` that is not a folder.
+    QString file_in_the_way(const QString &folder) const
+    {
         QString relative;
         for (const QStringView name : QStringView(folder).split(u'/', Qt::SkipEmptyParts)) {
             relative += relative.isEmpty() ? name.toString() : u'/' + name.toString();
             const QFileInfo step(below(m_library, relative));
             if (!step.exists())
                 break;
-            if (!step.isDir()) {
-                found = QCoreApplication::translate("Install", "%1 is a file where the install must make a folder")
-                            .arg(QDir::toNativeSeparators(step.filePath()));
-                break;
-            }
+            if (!step.isDir())
+                return QCoreApplication::translate("Install", "%1 is a file where the install must make a folder")
+                    .arg(QDir::toNativeSeparators(step.filePath()));
         }
-        m_in_the_way.insert(folder, found);
-        return found;
+        return {};
     }
 
     // The install's own rule: a file of the member's content is left alone
-    // unless an earlier member may write it too. This much needs no read.
-    bool may_be_left_alone(qsizetype position) const
-    {
-        return m_held && m_plan.found(position).standing == Standing::File && m_plan.wait_through(position) < 0;
-    }
-
-    // Each thread takes the next few members to read; the first failure
-    // any thread meets is thrown once all have ended.
-    void read_on_threads()
-    {
-        const auto to_read = std::count_if(m_replacing.cbegin(), m_replacing.cend(),
-                                           [](const Replacing &r) { return r.verdict == Verdict::ToRead; });
-        if (to_read == 0)
-            return;
-        const qsizetype wanted = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, to_read);
-        const auto read_runs = [this, wanted](const std::function<std::optional<Run>()> &next) {
-            // never more held open by all the threads together than one
-            // install may hold
-            FolderCache folders(*m_held, std::max<qsizetype>(1, most_held_folders() / wanted));
-            const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
-            while (const std::optional<Run> run = next()) {
-                for (std::size_t at = run->begin; at < run->end; ++at) {
-                    if (cancel_asked())
-                        return;
-                    Replacing &replacing = m_replacing[at];
-                    if (replacing.verdict == Verdict::ToRead)
-                        replacing.verdict = holds_content(replacing.position, folders, buffer.get())
-                                                ? Verdict::Unchanged
-                                                : Verdict::Replaced;
-                }
-            }
-        };
-        share_runs(m_replacing.size(), PER_RUN, wanted, read_runs);
-        if (cancel_asked())
-            throw cancelled();
-    }
-
+    // unless an earlier member may write it too.
     bool holds_content(qsizetype position, FolderCache &folders, char *buffer)
     {
+        if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0)
+            return false;
         const QString relative = m_plan.destination(m_archive.archive(), position).first;
         const std::shared_ptr<const HeldFolder> folder = folders.folder(parent_of(relative));
         return folder
@@ -223,13 +226,13 @@ private:
     SharedArchive m_archive;
     const QString m_library;
     const InstallPlan m_plan;
-    FolderLinks m_links;
     std::unique_ptr<HeldLibrary> m_held;
     const std::atomic<bool> *m_cancel = nullptr;
+    // the threads take turns at these
+    std::mutex m_folders_mutex;
+    FolderLinks m_links;
     // by folder below the library as planned
-    QHash<QString, QString> m_in_the_way;
-    // in stored order
-    std::vector<Replacing> m_replacing;
+    QHash<QString, QString> m_folder_blocked;
 };
 
 } // namespace
