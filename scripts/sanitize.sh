@@ -7,10 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # unoptimised: it builds in half the time, and the tests and one minute of
-# fuzzing are short either way
+# fuzzing are short either way; in CI with line tables alone, which is all
+# the sanitizers' reports name
+ci=()
+[ -z "${CI:-}" ] || ci=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
 . scripts/compiler-cache.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQVN_FUZZ=ON \
-    "${launcher[@]}" >/dev/null
+    "${ci[@]}" "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
