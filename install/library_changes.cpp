@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -102,8 +101,7 @@ public:
         std::vector<Verdict> verdicts(count, Verdict::None);
         // by run, the reasons of the members blocked in it
         std::vector<std::vector<std::pair<qsizetype, QString>>> blocked_in_run((count + PER_RUN - 1) / PER_RUN);
-        const qsizetype wanted = std::clamp<qsizetype>(QThread::idealThreadCount(), 1,
-                                                       qsizetype(std::max<std::size_t>(1, blocked_in_run.size())));
+        const qsizetype wanted = threads_for(count, PER_RUN);
         share_runs(count, PER_RUN, wanted, [&](const std::function<std::optional<Run>()> &next) {
             // never more held open by all the threads together than one
             // install may hold

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -126,7 +125,7 @@ private:
         const std::size_t runs = (count + PER_RUN - 1) / PER_RUN;
         if (runs == 0)
             return;
-        const qsizetype threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(runs));
+        const qsizetype threads = threads_for(count, PER_RUN);
         // by run, what each run found
         std::vector<std::vector<std::pair<qsizetype, EntryFacts>>> found(runs);
         share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {

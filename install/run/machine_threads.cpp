@@ -1,5 +1,7 @@
 #include "machine_threads.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -21,6 +23,12 @@ void run_on_threads(qsizetype wanted, const std::function<void()> &work)
         }
     }
     work();
+}
+
+qsizetype threads_for(std::size_t count, std::size_t per_run)
+{
+    const std::size_t runs = std::max<std::size_t>(1, (count + per_run - 1) / per_run);
+    return std::clamp<qsizetype>(QThread::idealThreadCount(), 1, static_cast<qsizetype>(runs));
 }
 
 void share_runs(std::size_t count, std::size_t per_run, qsizetype wanted,

@@ -19,6 +19,10 @@ struct Run {
     std::size_t end = 0;
 };
 
+// How many threads to share [0, count) in runs of `per_run` to: the
+// machine's, no more than there are runs, at least one.
+qsizetype threads_for(std::size_t count, std::size_t per_run);
+
 // Shares the list [0, count) out in runs of `per_run` to up to `wanted`
 // threads (see run_on_threads): each calls `work` once, which sets up what
 // the thread needs and asks `next` for run after run until it gives none.

@@ -10,7 +10,6 @@
 #include "temp_names.h"
 
 #include <QDir>
-#include <QThread>
 
 #include <algorithm>
 #include <system_error>
@@ -135,8 +134,7 @@ void HeldLibrary::remove_stale_temp_files(const QStringList &folders)
 {
     constexpr std::size_t PER_RUN = 16;
     const auto count = static_cast<std::size_t>(folders.size());
-    const auto threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(count / PER_RUN + 1));
-    share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {
+    share_runs(count, PER_RUN, threads_for(count, PER_RUN), [&](const std::function<std::optional<Run>()> &next) {
         while (const std::optional<Run> run = next()) {
             for (std::size_t at = run->begin; at < run->end; ++at) {
                 // opened one name at a time from the library: a link on the

@@ -415,8 +415,7 @@ void Journal::record_puts(JournalEntries entries)
     std::vector<QByteArray> runs(BATCH / PER_RUN);
     for (std::size_t batch = 0; batch < puts.count; batch += BATCH) {
         const std::size_t count = std::min(BATCH, puts.count - batch);
-        const auto threads = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, qsizetype(count / PER_RUN + 1));
-        share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {
+        share_runs(count, PER_RUN, threads_for(count, PER_RUN), [&](const std::function<std::optional<Run>()> &next) {
             while (const std::optional<Run> run = next()) {
                 QByteArray &lines = runs.at(run->begin / PER_RUN);
                 lines.clear();
