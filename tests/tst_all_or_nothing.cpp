@@ -708,10 +708,10 @@ void tst_AllOrNothing::a_look_tells_what_the_commit_proves_by()
 
     FileIdentity made;
     const QString staged = QStringLiteral("staged.stl");
-    const int held = create_held_file(library, staged, NewFileHold::UnderJournal, error, &made);
-    QVERIFY2(held >= 0, error.message().c_str());
+    HeldFile held = create_held_file(library, staged, NewFileHold::UnderJournal, error, &made);
+    QVERIFY2(held.is_open(), error.message().c_str());
     const std::optional<FileIdentity> open_identity = identity_of_file(held);
-    discard_held_file(held, library, staged);
+    discard_held_file(std::move(held), library, staged);
     QVERIFY(open_identity && made == *open_identity);
 }
 
@@ -725,14 +725,14 @@ void tst_AllOrNothing::probe_files_left_by_a_kill_go_with_the_next_install()
     std::error_code error;
     const HeldFolder library = open_library_folder(m_library, error);
     QVERIFY(!error);
-    const int held = create_held_file(library, running, NewFileHold::Locked, error);
-    QVERIFY2(held >= 0, error.message().c_str());
+    HeldFile held = create_held_file(library, running, NewFileHold::Locked, error);
+    QVERIFY2(held.is_open(), error.message().c_str());
 
     install(write_archive(QStringLiteral("other.zip"), OTHER));
 
     Tree after = read_tree(m_library);
     const bool running_stayed = QFileInfo::exists(m_library + u'/' + running);
-    discard_held_file(held, library, running);
+    discard_held_file(std::move(held), library, running);
     // what the system does to a file in use that is asked to go differs:
     // POSIX systems delete it at once, Windows once it is let go; the
     // install never asks on POSIX systems, and on Windows a probe's own

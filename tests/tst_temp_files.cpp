@@ -79,9 +79,9 @@ void tst_TempFiles::stale_temp_files_removed_held_ones_kept()
     const HeldFolder implant_folder = open_library_folder(implant, error);
     QVERIFY(!error);
     const QString running_name = staged_name(QStringLiteral("0123456789abcdef"), 7);
-    const int running = create_held_file(implant_folder, running_name, NewFileHold::Locked, error);
-    QVERIFY2(running >= 0, error.message().c_str());
-    const auto let_go = qScopeGuard([&] { discard_held_file(running, implant_folder, running_name); });
+    HeldFile running = create_held_file(implant_folder, running_name, NewFileHold::Locked, error);
+    QVERIFY2(running.is_open(), error.message().c_str());
+    const auto let_go = qScopeGuard([&] { discard_held_file(std::move(running), implant_folder, running_name); });
     QStringList held = temp_files(implant);
     held.removeAll(stale);
     held.removeAll(look_alike);

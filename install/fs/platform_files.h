@@ -35,6 +35,33 @@ private:
     std::intptr_t m_native = -1;
 };
 
+// An open file of the system, closed by the destructor: a C runtime
+// descriptor on either system, whose HANDLE the Windows calls take from it.
+class HeldFile {
+public:
+    HeldFile() = default;
+    explicit HeldFile(int descriptor) : m_descriptor(descriptor) {}
+    ~HeldFile();
+    HeldFile(HeldFile &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    // the file held before goes with `other`, which closes it
+    HeldFile &operator=(HeldFile &&other) noexcept
+    {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    bool is_open() const { return m_descriptor >= 0; }
+    int descriptor() const { return m_descriptor; }
+
+    // Closes it now; the error is the last word on what was written.
+    std::error_code close();
+
+private:
+    int m_descriptor = -1;
+};
+
 // Opens the library folder itself, following a link there: the user chose
 // it. Sets `error` when it cannot be opened.
 HeldFolder open_library_folder(const QString &path, std::error_code &error);
@@ -78,24 +105,19 @@ enum class NewFileHold {
 };
 
 // A new file `name` in `folder`, never through a link, held while it is
-// open as `hold` says. Returns a C runtime descriptor; -1 and the reason
-// when it cannot be made, -1 and no reason when a cleanup took it before
-// it was held. `identity`, when given, is set to the new file's.
-int create_held_file(const HeldFolder &folder, const QString &name, NewFileHold hold, std::error_code &error,
+// open as `hold` says. None and the reason when it cannot be made, none and
+// no reason when a cleanup took it before it was held. `identity`, when
+// given, is set to the new file's.
+HeldFile create_held_file(const HeldFolder &folder, const QString &name, NewFileHold hold, std::error_code &error,
                      FileIdentity *identity = nullptr);
 
-// Writes up to `size` bytes to a descriptor create_held_file gave, in one
-// call to the system. The bytes written, or -1 with the C library's errno
-// set.
-qint64 write_file(int descriptor, const char *data, qint64 size);
+// Writes up to `size` bytes to a file create_held_file gave, in one call to
+// the system. The bytes written, or -1 with the C library's errno set.
+qint64 write_file(const HeldFile &file, const char *data, qint64 size);
 
-// Closes a descriptor create_held_file gave; the error is the last word on
-// what was written.
-std::error_code close_held_file(int descriptor);
-
-// Deletes the held file `name` in `folder` that `descriptor` has open,
-// then closes it.
-void discard_held_file(int descriptor, const HeldFolder &folder, const QString &name);
+// Deletes the held file `name` in `folder` that `file` has open, then
+// closes it.
+void discard_held_file(HeldFile file, const HeldFolder &folder, const QString &name);
 
 // The names of the entries in `folder`, without "." and "..".
 QStringList names_inside(const HeldFolder &folder);
@@ -107,21 +129,21 @@ void remove_unless_held(const HeldFolder &folder, const QString &name);
 // Removes the folder `name` in `parent` when it is empty and not a link.
 void remove_folder_if_empty(const HeldFolder &parent, const QString &name);
 
-// Opens the file `name` in `folder` for reading, never through a link.
-// Returns a C runtime descriptor, or -1 when it cannot.
-int open_file_inside(const HeldFolder &folder, const QString &name);
+// Opens the file `name` in `folder` for reading, never through a link;
+// none when it cannot.
+HeldFile open_file_inside(const HeldFolder &folder, const QString &name);
 
-// Reads up to `capacity` bytes from a descriptor open_file_inside gave, in
-// one call to the system: fewer only at the file's end, for a plain file.
-// The bytes read, or -1.
-qint64 read_file(int descriptor, char *buffer, qint64 capacity);
+// Reads up to `capacity` bytes from a file open_file_inside gave, in one
+// call to the system: fewer only at the file's end, for a plain file. The
+// bytes read, or -1.
+qint64 read_file(const HeldFile &file, char *buffer, qint64 capacity);
 
 // Asks the system to start writing the file's `size` bytes out to the
 // disk, and returns at once: the one flush before the commit then finds
 // little left. Where that flush writes out every file of the file system
 // (POSIX systems), a small file is left to it: its own write-out would
 // cost a call and a small write of its own.
-void start_write_out(int descriptor, std::uint64_t size);
+void start_write_out(const HeldFile &file, std::uint64_t size);
 
 // Moves the file (or link) `from` in `folder` to the name `to` there, which
 // must be free; a folder at `from` is refused. On Windows a file another
@@ -138,19 +160,18 @@ std::error_code delete_inside(const HeldFolder &folder, const QString &name);
 // Opens, making it when missing, the file `name` in `folder` for reading
 // and writing, held by this process alone until closed (an exclusive flock
 // on POSIX systems, no sharing on Windows); a process killed lets go of it.
-// Never through a link. Returns a C runtime descriptor; -1 with `busy` when
-// another process holds it, -1 with `error` when it cannot be opened. What
-// it is (a plain file of one name, whose) is for the caller to check with
-// facts_of_file before trusting or changing it.
-int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error);
+// Never through a link. None with `busy` when another process holds it,
+// none with `error` when it cannot be opened. What it is (a plain file of
+// one name, whose) is for the caller to check with facts_of_file before
+// trusting or changing it.
+HeldFile open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error);
 
-// Deletes the owned file `name` in `folder`, open as `descriptor`, then
-// closes it.
-void delete_owned_file(int descriptor, const HeldFolder &folder, const QString &name);
+// Deletes the owned file `name` in `folder`, open as `file`, then closes
+// it.
+void delete_owned_file(HeldFile file, const HeldFolder &folder, const QString &name);
 
-// The identity of the file `descriptor` has open; nothing when the system
-// cannot tell.
-std::optional<FileIdentity> identity_of_file(int descriptor);
+// The identity of the open `file`; nothing when the system cannot tell.
+std::optional<FileIdentity> identity_of_file(const HeldFile &file);
 
 // The identity of what stands at `name` in `folder`, a link itself and not
 // what it leads to; nothing when nothing stands there.
@@ -188,8 +209,8 @@ EntryFacts facts_inside(const HeldFolder &folder, const QString &name);
 // then facts_inside looks at each name wanted.
 std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &folder);
 
-// What the system tells of a file from its open descriptor, to decide
-// whether to obey what it says.
+// What the system tells of an open file, to decide whether to obey what it
+// says.
 struct FileFacts {
     // a plain file, neither a folder nor a link nor a device
     bool regular = false;
@@ -201,7 +222,7 @@ struct FileFacts {
     // the owner's account name; empty when the system cannot tell it
     QString owner;
 };
-std::optional<FileFacts> facts_of_file(int descriptor);
+std::optional<FileFacts> facts_of_file(const HeldFile &file);
 
 // Whether this process can create a file in `folder`: makes one and lets it
 // go, leaving no name behind even when the process is killed meanwhile: an
@@ -211,11 +232,11 @@ std::optional<FileFacts> facts_of_file(int descriptor);
 std::error_code probe_new_file(const HeldFolder &folder, const QString &name);
 
 // Makes the file's written data durable.
-std::error_code flush_file(int descriptor);
+std::error_code flush_file(const HeldFile &file);
 
 // Makes everything written to the file system holding the file durable,
 // data and names: one flush for a whole copy.
-std::error_code flush_file_system(int descriptor);
+std::error_code flush_file_system(const HeldFile &file);
 
 // The bytes this process may still write on the file system holding
 // `folder`; nothing when the system cannot tell.

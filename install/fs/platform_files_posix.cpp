@@ -108,6 +108,17 @@ QString account_name(uid_t user)
 
 } // namespace
 
+HeldFile::~HeldFile()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+std::error_code HeldFile::close()
+{
+    return ::close(std::exchange(m_descriptor, -1)) == 0 ? std::error_code() : last_error();
+}
+
 HeldFolder::~HeldFolder()
 {
     if (m_native != -1)
@@ -150,42 +161,35 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, NewFileHold hold, std::error_code &error,
-                     FileIdentity *identity)
+HeldFile create_held_file(const HeldFolder &folder, const QString &name, NewFileHold hold, std::error_code &error,
+                          FileIdentity *identity)
 {
     error.clear();
     const QByteArray native = QFile::encodeName(name);
-    const int descriptor = openat(descriptor_of(folder), native.constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
+    HeldFile file(openat(descriptor_of(folder), native.constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.is_open()) {
         error = last_error();
-        return -1;
+        return file;
     }
     // a cleanup deletes a file only while it holds it; once this lock is
     // taken, a file still linked is the one made under this new name, which
     // nobody but this install moves, and one no longer linked was taken
     struct stat held {};
-    if ((hold == NewFileHold::UnderJournal || flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-        && fstat(descriptor, &held) == 0 && held.st_nlink > 0) {
+    if ((hold == NewFileHold::UnderJournal || flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0)
+        && fstat(file.descriptor(), &held) == 0 && held.st_nlink > 0) {
         if (identity)
             *identity = identity_of(held);
-        return descriptor;
+        return file;
     }
-    close(descriptor);
-    return -1;
+    return {};
 }
 
-std::error_code close_held_file(int descriptor)
-{
-    return close(descriptor) == 0 ? std::error_code() : last_error();
-}
-
-void discard_held_file(int descriptor, const HeldFolder &folder, const QString &name)
+void discard_held_file(HeldFile file, const HeldFolder &folder, const QString &name)
 {
     const QByteArray native = QFile::encodeName(name);
-    if (names_file(descriptor_of(folder), native, descriptor))
+    if (names_file(descriptor_of(folder), native, file.descriptor()))
         unlinkat(descriptor_of(folder), native.constData(), 0);
-    close(descriptor);
 }
 
 QStringList names_inside(const HeldFolder &folder)
@@ -231,34 +235,35 @@ void remove_folder_if_empty(const HeldFolder &parent, const QString &name)
     unlinkat(descriptor_of(parent), QFile::encodeName(name).constData(), AT_REMOVEDIR);
 }
 
-int open_file_inside(const HeldFolder &folder, const QString &name)
+HeldFile open_file_inside(const HeldFolder &folder, const QString &name)
 {
-    return openat(descriptor_of(folder), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return HeldFile(
+        openat(descriptor_of(folder), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-qint64 write_file(int descriptor, const char *data, qint64 size)
+qint64 write_file(const HeldFile &file, const char *data, qint64 size)
 {
     for (;;) {
-        const ssize_t n = write(descriptor, data, static_cast<std::size_t>(size));
+        const ssize_t n = write(file.descriptor(), data, static_cast<std::size_t>(size));
         if (n >= 0 || errno != EINTR)
             return n;
     }
 }
 
-qint64 read_file(int descriptor, char *buffer, qint64 capacity)
+qint64 read_file(const HeldFile &file, char *buffer, qint64 capacity)
 {
     for (;;) {
-        const ssize_t n = read(descriptor, buffer, static_cast<std::size_t>(capacity));
+        const ssize_t n = read(file.descriptor(), buffer, static_cast<std::size_t>(capacity));
         if (n >= 0 || errno != EINTR)
             return n;
     }
 }
 
-void start_write_out(int descriptor, std::uint64_t size)
+void start_write_out(const HeldFile &file, std::uint64_t size)
 {
     // syncfs writes out the small files with the rest, in larger writes
     if (size >= SMALL_FILE)
-        sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+        sync_file_range(file.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 std::error_code move_inside(const HeldFolder &folder, const QString &from, const QString &to)
@@ -293,7 +298,7 @@ std::error_code delete_inside(const HeldFolder &folder, const QString &name)
     return {};
 }
 
-int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error)
+HeldFile open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error)
 {
     busy = false;
     error.clear();
@@ -301,39 +306,36 @@ int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, s
     // the file may be deleted by its owner between opening and locking:
     // then the lock is on a file nobody else finds, and it is opened again
     for (;;) {
-        const int descriptor
-            = openat(descriptor_of(folder), native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor < 0) {
+        HeldFile file(
+            openat(descriptor_of(folder), native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file.is_open()) {
             error = last_error();
-            return -1;
+            return file;
         }
-        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0) {
             const std::error_code reason = last_error();
-            close(descriptor);
             busy = reason == std::errc::resource_unavailable_try_again || reason == std::errc::operation_would_block;
             if (!busy)
                 error = reason;
-            return -1;
+            return {};
         }
-        if (names_file(descriptor_of(folder), native, descriptor))
-            return descriptor;
-        close(descriptor);
+        if (names_file(descriptor_of(folder), native, file.descriptor()))
+            return file;
     }
 }
 
-void delete_owned_file(int descriptor, const HeldFolder &folder, const QString &name)
+void delete_owned_file(HeldFile file, const HeldFolder &folder, const QString &name)
 {
     // deleted while still locked: whoever waits for the lock opens it again
     const QByteArray native = QFile::encodeName(name);
-    if (names_file(descriptor_of(folder), native, descriptor))
+    if (names_file(descriptor_of(folder), native, file.descriptor()))
         unlinkat(descriptor_of(folder), native.constData(), 0);
-    close(descriptor);
 }
 
-std::optional<FileIdentity> identity_of_file(int descriptor)
+std::optional<FileIdentity> identity_of_file(const HeldFile &file)
 {
     struct stat entry {};
-    if (fstat(descriptor, &entry) != 0)
+    if (fstat(file.descriptor(), &entry) != 0)
         return std::nullopt;
     return identity_of(entry);
 }
@@ -392,10 +394,10 @@ std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const He
     return std::nullopt;
 }
 
-std::optional<FileFacts> facts_of_file(int descriptor)
+std::optional<FileFacts> facts_of_file(const HeldFile &file)
 {
     struct stat entry {};
-    if (fstat(descriptor, &entry) != 0)
+    if (fstat(file.descriptor(), &entry) != 0)
         return std::nullopt;
     FileFacts facts;
     facts.regular = S_ISREG(entry.st_mode);
@@ -418,20 +420,20 @@ std::error_code probe_new_file(const HeldFolder &folder, const QString &name)
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return last_error();
     std::error_code error;
-    const int descriptor = create_held_file(folder, name, NewFileHold::Locked, error);
-    if (descriptor >= 0)
-        discard_held_file(descriptor, folder, name);
+    HeldFile file = create_held_file(folder, name, NewFileHold::Locked, error);
+    if (file.is_open())
+        discard_held_file(std::move(file), folder, name);
     return error;
 }
 
-std::error_code flush_file(int descriptor)
+std::error_code flush_file(const HeldFile &file)
 {
-    return fdatasync(descriptor) == 0 ? std::error_code() : last_error();
+    return fdatasync(file.descriptor()) == 0 ? std::error_code() : last_error();
 }
 
-std::error_code flush_file_system(int descriptor)
+std::error_code flush_file_system(const HeldFile &file)
 {
-    return syncfs(descriptor) == 0 ? std::error_code() : last_error();
+    return syncfs(file.descriptor()) == 0 ? std::error_code() : last_error();
 }
 
 std::optional<std::uint64_t> free_space(const HeldFolder &folder)

@@ -35,9 +35,9 @@ HANDLE handle_of(const HeldFolder &folder)
     return reinterpret_cast<HANDLE>(folder.native());
 }
 
-HANDLE handle_of(int descriptor)
+HANDLE handle_of(const HeldFile &file)
 {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    return reinterpret_cast<HANDLE>(_get_osfhandle(file.descriptor()));
 }
 
 std::error_code status_error(NTSTATUS status)
@@ -311,22 +311,22 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
     return inside;
 }
 
-int create_held_file(const HeldFolder &folder, const QString &name, NewFileHold, std::error_code &error,
-                     FileIdentity *identity)
+HeldFile create_held_file(const HeldFolder &folder, const QString &name, NewFileHold, std::error_code &error,
+                          FileIdentity *identity)
 {
     error.clear();
     Opened file(handle_of(folder), name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_CREATE,
                 FILE_NON_DIRECTORY_FILE);
     if (!file.ok()) {
         error = status_error(file.status());
-        return -1;
+        return {};
     }
     if (identity) {
         const std::optional<FileIdentity> made = identity_of_handle(file.handle());
         if (!made) {
             error = {static_cast<int>(GetLastError()), std::system_category()};
             delete_on_close(file.handle());
-            return -1;
+            return {};
         }
         *identity = *made;
     }
@@ -335,24 +335,29 @@ int create_held_file(const HeldFolder &folder, const QString &name, NewFileHold,
         // the C runtime's table of descriptors is full: it says so in errno
         error = {errno, std::generic_category()};
         delete_on_close(file.handle());
-        return -1;
+        return {};
     }
     file.release();
-    return descriptor;
+    return HeldFile(descriptor);
 }
 
-std::error_code close_held_file(int descriptor)
+HeldFile::~HeldFile()
 {
-    if (_close(descriptor) == 0)
+    if (m_descriptor >= 0)
+        _close(m_descriptor);
+}
+
+std::error_code HeldFile::close()
+{
+    if (_close(std::exchange(m_descriptor, -1)) == 0)
         return {};
     return {errno, std::generic_category()};
 }
 
-void discard_held_file(int descriptor, const HeldFolder &, const QString &)
+void discard_held_file(HeldFile file, const HeldFolder &, const QString &)
 {
     // through the handle: whatever stands at the name now stays
-    delete_on_close(handle_of(descriptor));
-    _close(descriptor);
+    delete_on_close(handle_of(file));
 }
 
 QStringList names_inside(const HeldFolder &folder)
@@ -382,36 +387,36 @@ void remove_folder_if_empty(const HeldFolder &parent, const QString &name)
         delete_on_close(folder.handle());
 }
 
-int open_file_inside(const HeldFolder &folder, const QString &name)
+HeldFile open_file_inside(const HeldFolder &folder, const QString &name)
 {
     Opened file(handle_of(folder), name, GENERIC_READ, SHARE_ALL, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
     if (!file.ok() || is_reparse_point(file.handle()))
-        return -1;
+        return {};
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_RDONLY | _O_BINARY);
     if (descriptor >= 0)
         file.release();
-    return descriptor;
+    return HeldFile(descriptor);
 }
 
-qint64 write_file(int descriptor, const char *data, qint64 size)
+qint64 write_file(const HeldFile &file, const char *data, qint64 size)
 {
     // the C runtime writes at most INT_MAX bytes at a time
-    return _write(descriptor, data, static_cast<unsigned>(std::min<qint64>(size, INT_MAX)));
+    return _write(file.descriptor(), data, static_cast<unsigned>(std::min<qint64>(size, INT_MAX)));
 }
 
-qint64 read_file(int descriptor, char *buffer, qint64 capacity)
+qint64 read_file(const HeldFile &file, char *buffer, qint64 capacity)
 {
     // the C runtime reads at most INT_MAX bytes at a time
-    return _read(descriptor, buffer, static_cast<unsigned>(std::min<qint64>(capacity, INT_MAX)));
+    return _read(file.descriptor(), buffer, static_cast<unsigned>(std::min<qint64>(capacity, INT_MAX)));
 }
 
-void start_write_out(int descriptor, std::uint64_t)
+void start_write_out(const HeldFile &file, std::uint64_t)
 {
     // file data and names to the disk without waiting for its cache; the
     // one full flush before the commit waits for it all
     if (const FlushBuffersEx flush = flush_buffers_ex()) {
         IO_STATUS_BLOCK io{};
-        flush(handle_of(descriptor), FLUSH_WITHOUT_SYNC, nullptr, 0, &io);
+        flush(handle_of(file), FLUSH_WITHOUT_SYNC, nullptr, 0, &io);
     }
 }
 
@@ -436,7 +441,7 @@ std::error_code delete_inside(const HeldFolder &folder, const QString &name)
     return {};
 }
 
-int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error)
+HeldFile open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, std::error_code &error)
 {
     busy = false;
     error.clear();
@@ -449,26 +454,25 @@ int open_owned_file(const HeldFolder &folder, const QString &name, bool &busy, s
         busy = held_by_another_program(error);
         if (busy)
             error.clear();
-        return -1;
+        return {};
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle()), _O_RDWR | _O_BINARY);
     if (descriptor < 0) {
         error = {errno, std::generic_category()};
-        return -1;
+        return {};
     }
     file.release();
-    return descriptor;
+    return HeldFile(descriptor);
 }
 
-void delete_owned_file(int descriptor, const HeldFolder &, const QString &)
+void delete_owned_file(HeldFile file, const HeldFolder &, const QString &)
 {
-    delete_on_close(handle_of(descriptor));
-    _close(descriptor);
+    delete_on_close(handle_of(file));
 }
 
-std::optional<FileIdentity> identity_of_file(int descriptor)
+std::optional<FileIdentity> identity_of_file(const HeldFile &file)
 {
-    return identity_of_handle(handle_of(descriptor));
+    return identity_of_handle(handle_of(file));
 }
 
 std::optional<FileIdentity> identity_inside(const HeldFolder &folder, const QString &name)
@@ -554,9 +558,9 @@ std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const He
     }
 }
 
-std::optional<FileFacts> facts_of_file(int descriptor)
+std::optional<FileFacts> facts_of_file(const HeldFile &file)
 {
-    const HANDLE handle = handle_of(descriptor);
+    const HANDLE handle = handle_of(file);
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(handle, &information))
         return std::nullopt;
@@ -586,18 +590,18 @@ std::error_code probe_new_file(const HeldFolder &folder, const QString &name)
     return file.ok() ? std::error_code() : status_error(file.status());
 }
 
-std::error_code flush_file(int descriptor)
+std::error_code flush_file(const HeldFile &file)
 {
-    if (FlushFileBuffers(handle_of(descriptor)))
+    if (FlushFileBuffers(handle_of(file)))
         return {};
     return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
 // Flushing one file of NTFS also writes its log out and flushes the disk's
 // cache: with every staged file already written out, that is the whole copy.
-std::error_code flush_file_system(int descriptor)
+std::error_code flush_file_system(const HeldFile &file)
 {
-    return flush_file(descriptor);
+    return flush_file(file);
 }
 
 std::optional<std::uint64_t> free_space(const HeldFolder &folder)

@@ -23,8 +23,8 @@ bool member_content_in_place(const ZipArchive &archive, std::mutex &libzip_turn,
         return false;
     const std::uint64_t size = stored->size;
     const std::uint32_t crc = stored->crc;
-    const int descriptor = open_file_inside(folder, name);
-    if (descriptor < 0)
+    const HeldFile file = open_file_inside(folder, name);
+    if (!file.is_open())
         return false;
     std::uint32_t read_crc = 0;
     std::uint64_t read_size = 0;
@@ -34,7 +34,7 @@ bool member_content_in_place(const ZipArchive &archive, std::mutex &libzip_turn,
         // end, so a file of the size needs no read that returns nothing
         const qint64 wanted = static_cast<qint64>(std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity),
                                                                           size - read_size + 1));
-        const qint64 n = read_file(descriptor, buffer, wanted);
+        const qint64 n = read_file(file, buffer, wanted);
         if (n < 0) {
             same = false;
             break;
@@ -44,7 +44,6 @@ bool member_content_in_place(const ZipArchive &archive, std::mutex &libzip_turn,
         if (read_size > size || n < wanted)
             break;
     }
-    close_held_file(descriptor);
     return same && read_size == size && read_crc == crc;
 }
 

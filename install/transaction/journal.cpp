@@ -242,8 +242,8 @@ Journal::Journal(HeldLibrary &library, const std::atomic<bool> *cancel) : m_libr
     for (;;) {
         bool busy = false;
         std::error_code error;
-        m_descriptor = open_owned_file(library.root(), JOURNAL_NAME.toString(), busy, error);
-        if (m_descriptor >= 0)
+        m_owned = open_owned_file(library.root(), JOURNAL_NAME.toString(), busy, error);
+        if (m_owned.is_open())
             break;
         if (!busy) {
             const Standing kind = standing_inside(library.root(), JOURNAL_NAME.toString());
@@ -260,19 +260,14 @@ Journal::Journal(HeldLibrary &library, const std::atomic<bool> *cancel) : m_libr
         // another install into this library runs: this one follows it
         QThread::msleep(WAIT_STEP_MS);
     }
-    try {
-        const std::optional<FileFacts> facts = facts_of_file(m_descriptor);
-        if (!facts)
-            fail_journal(library.path(), QStringLiteral("Cannot open the install journal in %1: %2"),
-                         std::make_error_code(std::errc::io_error));
-        check_journal(library, *facts);
-        m_size = facts->size;
-    } catch (...) {
-        close_held_file(m_descriptor);
-        throw;
-    }
-    if (!m_file.open(m_descriptor, QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
-        delete_owned_file(m_descriptor, library.root(), JOURNAL_NAME.toString());
+    const std::optional<FileFacts> facts = facts_of_file(m_owned);
+    if (!facts)
+        fail_journal(library.path(), QStringLiteral("Cannot open the install journal in %1: %2"),
+                     std::make_error_code(std::errc::io_error));
+    check_journal(library, *facts);
+    m_size = facts->size;
+    if (!m_file.open(m_owned.descriptor(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
+        delete_owned_file(std::move(m_owned), library.root(), JOURNAL_NAME.toString());
         throw QvnError(FailureKind::Unexpected, QDir::toNativeSeparators(library.path()),
                        QStringLiteral("Cannot open the install journal in %1: %2")
                            .arg(QDir::toNativeSeparators(library.path()), m_file.errorString()));
@@ -282,11 +277,8 @@ Journal::Journal(HeldLibrary &library, const std::atomic<bool> *cancel) : m_libr
 Journal::~Journal()
 {
     m_file.close();
-    if (m_keep) {
-        close_held_file(m_descriptor);
-        return;
-    }
-    delete_owned_file(m_descriptor, m_library.root(), JOURNAL_NAME.toString());
+    if (!m_keep)
+        delete_owned_file(std::move(m_owned), m_library.root(), JOURNAL_NAME.toString());
 }
 
 bool Journal::recover()
@@ -440,7 +432,7 @@ std::chrono::nanoseconds Journal::seal()
     append({});
     QElapsedTimer clock;
     clock.start();
-    const std::error_code error = flush_file_system(m_descriptor);
+    const std::error_code error = flush_file_system(m_owned);
     const std::chrono::nanoseconds took(clock.nsecsElapsed());
     if (error)
         fail_journal(m_library.path(), QStringLiteral("Cannot make the copy in %1 durable: %2"), error);
@@ -451,7 +443,7 @@ void Journal::record_done()
 {
     m_record.done = true;
     append("done\n");
-    const std::error_code error = flush_file(m_descriptor);
+    const std::error_code error = flush_file(m_owned);
     if (error)
         fail_journal(m_library.path(), QStringLiteral("Cannot write the install journal in %1: %2"), error);
 }

@@ -95,7 +95,8 @@ private:
     std::error_code undo_recorded(const JournalRecord &record);
 
     HeldLibrary &m_library;
-    int m_descriptor = -1;
+    // closed after m_file, which reads and writes through it
+    HeldFile m_owned;
     QFile m_file;
     // the size the journal had when it was opened
     std::uint64_t m_size = 0;

@@ -35,7 +35,7 @@ private:
     std::shared_ptr<const HeldFolder> m_folder;
     QString m_destination;
     QString m_temp_name;
-    int m_descriptor = -1;
+    HeldFile m_file;
     // the file's, told when it was made
     FileIdentity m_identity;
     std::uint64_t m_written = 0;
