@@ -1,4 +1,6 @@
 #include "install_outcome_text.h"
+
+#include "count_text.h"
 #include "plural_count.h"
 
 #include <QCoreApplication>
@@ -35,11 +37,11 @@ QString left_out_lines(const QList<LeftOutMember> &left_out)
                                                            "%1 files not installed (names not allowed on Windows or "
                                                            "leading outside the library):",
                                                            nullptr, count))
-                     .arg(left_out.size()));
+                     .arg(count_text(left_out.size())));
     for (const LeftOutMember &member : left_out.first(std::min(left_out.size(), NAMES_SHOWN)))
         lines.append(QStringLiteral("%1 (%2)").arg(shown(member.name), left_out_reason_text(member.reason)));
     if (left_out.size() > NAMES_SHOWN)
-        lines.append(QCoreApplication::translate("Install", "… and %1 more").arg(left_out.size() - NAMES_SHOWN));
+        lines.append(QCoreApplication::translate("Install", "… and %1 more").arg(count_text(left_out.size() - NAMES_SHOWN)));
     return lines.join(u'\n');
 }
 

@@ -1,4 +1,5 @@
 #include "app_info.h"
+#include "count_text.h"
 #include "display_language.h"
 #include "drop_events.h"
 #include "drop_label.h"

@@ -457,6 +457,13 @@ void tst_OutcomeText::outcome_text_data()
         << twelve
         << QStringList{"12 files " + why} + twelve_lines.first(10)
                + QStringList{QStringLiteral("\u2026 and 2 more")};
+    QList<LeftOutMember> thousands = twelve;
+    for (int i = 13; i <= 1012; ++i)
+        thousands.append({QStringLiteral("../%1.stl").arg(i), LeftOutReason::LeadsOutside});
+    QTest::newRow("counts of thousands in digit groups")
+        << thousands
+        << QStringList{"1,012 files " + why} + twelve_lines.first(10)
+               + QStringList{QStringLiteral("\u2026 and 1,002 more")};
     QTest::newRow("a very long name is shortened in its middle")
         << QList<LeftOutMember>{{"implant/" + QString(200, u'a') + "/x.stl", LeftOutReason::WindowsName}}
         << QStringList{"1 file " + why,

@@ -1,5 +1,7 @@
 #include "display_language.h"
 
+#include "count_text.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
@@ -13,15 +15,11 @@ namespace {
 
 const QString ENGLISH = QStringLiteral("en");
 
-struct Speaking {
-    QLocale locale{QLocale::English, QLocale::UnitedStates};
-    std::vector<std::unique_ptr<QTranslator>> translators;
-};
-
-Speaking &speaking()
+// the translators installed for the language in use
+std::vector<std::unique_ptr<QTranslator>> &translators()
 {
-    static Speaking current;
-    return current;
+    static std::vector<std::unique_ptr<QTranslator>> installed;
+    return installed;
 }
 
 // "de-CH" and "de_CH" speak "de"
@@ -50,38 +48,21 @@ QString chosen_language(const QStringList &ui_languages)
 
 void use_language(const QString &language)
 {
-    Speaking &current = speaking();
-    for (const std::unique_ptr<QTranslator> &translator : current.translators)
+    std::vector<std::unique_ptr<QTranslator>> &installed = translators();
+    for (const std::unique_ptr<QTranslator> &translator : installed)
         QCoreApplication::removeTranslator(translator.get());
-    current.translators.clear();
+    installed.clear();
     if (language == ENGLISH || !translated_languages().contains(language)) {
-        current.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        use_count_locale(QLocale(QLocale::English, QLocale::UnitedStates));
         return;
     }
-    current.locale = QLocale(language);
+    use_count_locale(QLocale(language));
     // the embedded files: the program's texts, and Qt's for its own dialogs
     for (const QString &file : {QStringLiteral(":/i18n/qvn_%1.qm"), QStringLiteral(":/i18n/qtbase_%1.qm")}) {
         auto translator = std::make_unique<QTranslator>();
         if (translator->load(file.arg(language)) && QCoreApplication::installTranslator(translator.get()))
-            current.translators.push_back(std::move(translator));
+            installed.push_back(std::move(translator));
     }
-}
-
-// Qt 6.4 joins a number's leading group to the next where a language
-// groups only numbers of five digits or more (Spanish: "1234.567"): past
-// four digits, every group of three is separated here.
-QString count_text(qint64 count)
-{
-    const QLocale &locale = speaking().locale;
-    if (count > -10000 && count < 10000)
-        return locale.toString(count);
-    QLocale ungrouped = locale;
-    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    QString text = ungrouped.toString(count);
-    const qsizetype first_digit = count < 0 ? 1 : 0;
-    for (qsizetype at = text.size() - 3; at > first_digit; at -= 3)
-        text.insert(at, locale.groupSeparator());
-    return text;
 }
 
 } // namespace qvn

@@ -19,7 +19,4 @@ QString chosen_language(const QStringList &ui_languages);
 // English removes every translation.
 void use_language(const QString &language);
 
-// A count of files, in the digit groups of the language in use.
-QString count_text(qint64 count);
-
 } // namespace qvn

@@ -1,6 +1,6 @@
 #include "outcome_text.h"
 
-#include "display_language.h"
+#include "count_text.h"
 #include "install_outcome_text.h"
 #include "plural_count.h"
 

@@ -1,9 +1,9 @@
 #include "preview_changes.h"
 
 #include "archive_layout.h"
+#include "count_text.h"
 #include "install_outcome_text.h"
 #include "plural_count.h"
-#include "display_language.h"
 
 #include <QCoreApplication>
 #include <QHash>

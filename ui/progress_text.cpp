@@ -1,7 +1,7 @@
 #include "progress_text.h"
 
+#include "count_text.h"
 #include "plural_count.h"
-#include "display_language.h"
 
 #include <QCoreApplication>
 

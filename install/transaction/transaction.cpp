@@ -6,7 +6,7 @@
 namespace qvn {
 
 Transaction::Transaction(HeldLibrary &library, const InstallHooks &hooks, const std::atomic<bool> *cancel)
-    : m_library(library), m_hooks(hooks)
+    : m_library(library)
 {
     m_library.use_hooks(hooks);
     m_journal.emplace(library, cancel);
@@ -29,8 +29,8 @@ std::chrono::nanoseconds Transaction::commit(const ZipArchive &archive, const In
     const std::vector<std::size_t> moved_aside
         = commit_staged(archive, plan, entries, folder_ends, m_library, m_journal->id());
     m_journal->record_done();
-    if (m_hooks.committed)
-        m_hooks.committed();
+    if (const InstallHooks &hooks = m_library.hooks(); hooks.committed)
+        hooks.committed();
     if (!delete_moved_aside(entries, moved_aside, m_library, m_journal->id()))
         m_journal->keep_for_next();
     return flushed;

@@ -50,8 +50,8 @@ public:
     void roll_back() { m_journal->roll_back(); }
 
 private:
+    // carries the install's hooks
     HeldLibrary &m_library;
-    const InstallHooks &m_hooks;
     // made once the library carries the hooks, which the undo may meet
     std::optional<Journal> m_journal;
     bool m_undone_first = false;
