@@ -83,6 +83,7 @@ public:
     {
         std::unique_ptr<char[]> buffer;
         std::optional<WholeInflater> inflater;
+        HeldPlace compared;
         for (;;) {
             if (m_earliest_failure.load() != NO_FAILURE || cancel_asked())
                 break;
@@ -102,10 +103,10 @@ public:
                 if (wait_for_earlier(position)) {
                     if (m_plan.refused() && m_plan.refused()->position == position)
                         throw QvnError(m_plan.refused()->failure);
-                    const PlannedMember member = m_plan.member(m_archive.archive(), position);
-                    if (left_alone(position, member, buffer.get())) {
+                    if (left_alone(position, compared, buffer.get())) {
                         m_unchanged.at(static_cast<std::size_t>(position)) = 1;
                     } else {
+                        const PlannedMember member = m_plan.member(m_archive.archive(), position);
                         // opening the data first refuses encrypted and
                         // unsupported members before any folder or file is made
                         MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
@@ -151,14 +152,28 @@ public:
 private:
     bool cancel_asked() const { return m_cancel && m_cancel->load(); }
 
+    // The folder a thread compared a file in last: members come folder by
+    // folder, so most find it held already, with no turn at the library's
+    // lock.
+    struct HeldPlace {
+        std::uint32_t folder_number = 0;
+        std::shared_ptr<const HeldFolder> folder;
+    };
+
     // A file that holds the member's content already is left alone, unless
     // an earlier member may write it too: then the later one must win.
-    bool left_alone(qsizetype position, const PlannedMember &member, char *buffer)
+    bool left_alone(qsizetype position, HeldPlace &compared, char *buffer)
     {
-        if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0
-            || !member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position,
-                                        *m_library.folder(parent_of(member.relative), member.name),
-                                        name_of(member.relative), buffer, CHUNK_SIZE))
+        if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0)
+            return false;
+        const PlannedPlace place = m_plan.place(m_archive.archive(), position);
+        if (!compared.folder || compared.folder_number != place.folder_number) {
+            compared.folder = m_library.folder(
+                place.folder, m_archive.archive().names().at(static_cast<qsizetype>(m_plan.index(position))));
+            compared.folder_number = place.folder_number;
+        }
+        if (!member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position,
+                                     *compared.folder, place.name, buffer, CHUNK_SIZE))
             return false;
         if (m_meter) {
             m_meter->add_bytes(m_plan.found(position).size);

@@ -7,7 +7,8 @@
 
 namespace qvn {
 
-EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &folder, const QString &name)
+EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &library, const QString &relative,
+                               const QString &name)
 {
     // only the system knows which long name a short one stands for
     const bool short_name = could_be_short_name(name);
@@ -15,7 +16,7 @@ EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &folder, c
         if (const auto listed = m_listed.constFind(folder_id); listed != m_listed.cend())
             return listed->value(same_file_key(name));
     }
-    const HeldFolder *const opened = held(folder_id, folder);
+    const HeldFolder *const opened = held(folder_id, library, relative);
     if (!opened)
         return {};
     if (!short_name && !m_unlisted.contains(folder_id)) {
@@ -32,11 +33,15 @@ EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &folder, c
     return facts_inside(*opened, name);
 }
 
-const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &folder)
+const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &library, const QString &relative)
 {
     if (const auto found = m_held.find(folder_id); found != m_held.end())
         return &found->second;
     std::error_code error;
+    // a library at a root ends in its separator already
+    const QString folder = relative.isEmpty() ? library
+        : library.endsWith(u'/')              ? library + relative
+                                              : library + u'/' + relative;
     HeldFolder opened = open_library_folder(folder, error);
     if (error)
         return nullptr;

@@ -21,11 +21,12 @@ public:
     // Holds at most `most_held` folders open at once.
     explicit ExistingFiles(std::size_t most_held) : m_most_held(most_held) {}
 
-    // `folder_id` names the absolute `folder`, which existed when planning.
-    EntryFacts look(std::uint32_t folder_id, const QString &folder, const QString &name);
+    // `folder_id` names the folder `relative` below `library`, which existed
+    // when planning; its path is joined only when the folder is opened.
+    EntryFacts look(std::uint32_t folder_id, const QString &library, const QString &relative, const QString &name);
 
 private:
-    const HeldFolder *held(std::uint32_t folder_id, const QString &folder);
+    const HeldFolder *held(std::uint32_t folder_id, const QString &library, const QString &relative);
 
     // by folder: the facts of its entries, by the file system's rule for names
     QHash<std::uint32_t, QHash<QString, EntryFacts>> m_listed;

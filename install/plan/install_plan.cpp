@@ -139,8 +139,7 @@ private:
                     const QString name = m_archive.normalised_names()
                                              .at(static_cast<qsizetype>(member.index))
                                              .mid(member.name_start, member.name_size);
-                    const EntryFacts facts
-                        = existing.look(member.folder, joined(m_plan.m_library, folder.relative), name);
+                    const EntryFacts facts = existing.look(member.folder, m_plan.m_library, folder.relative, name);
                     if (facts.standing != Standing::Missing)
                         found[run->begin / PER_RUN].emplace_back(static_cast<qsizetype>(at), facts);
                 }
@@ -227,6 +226,15 @@ private:
 InstallPlan plan_install(const ZipArchive &archive, const QString &library)
 {
     return PlanBuilder(archive, library).build();
+}
+
+PlannedPlace InstallPlan::place(const ZipArchive &archive, qsizetype position) const
+{
+    const Member &member = m_members.at(to_index(position));
+    return {member.folder, m_folders.at(member.folder).relative,
+            archive.normalised_names()
+                .at(static_cast<qsizetype>(member.index))
+                .mid(member.name_start, member.name_size)};
 }
 
 QString InstallPlan::relative_of(const ZipArchive &archive, const Member &member) const

@@ -15,6 +15,15 @@
 
 namespace qvn {
 
+// Where a member goes, its folder apart from its file name.
+struct PlannedPlace {
+    // the same number for every member going into the folder
+    std::uint32_t folder_number = 0;
+    // below the library, as `PlannedMember::relative`; "" is the library
+    QString folder;
+    QString name;
+};
+
 // A member to write, as the copy needs it.
 struct PlannedMember {
     std::uint64_t index = 0;
@@ -54,6 +63,7 @@ public:
     PlannedMember member(const ZipArchive &archive, qsizetype position) const;
     // the archive's index of the member at `position`
     std::uint64_t index(qsizetype position) const { return m_members.at(to_index(position)).index; }
+    PlannedPlace place(const ZipArchive &archive, qsizetype position) const;
     // The destination of the member at `position`, as a path relative to
     // the library and as an absolute path.
     std::pair<QString, QString> destination(const ZipArchive &archive, qsizetype position) const;
