@@ -17,4 +17,15 @@ inline QString name_of(const QString &relative)
     return relative.mid(relative.lastIndexOf(u'/') + 1);
 }
 
+// `name` in `folder`, either of which may be empty; a folder at a root
+// ends in its separator already.
+inline QString joined(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (name.isEmpty())
+        return folder;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
 } // namespace qvn

@@ -1,6 +1,7 @@
 #include "existing_files.h"
 
 #include "file_name_rule.h"
+#include "relative_path.h"
 #include "windows_names.h"
 
 #include <system_error>
@@ -38,11 +39,7 @@ const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &li
     if (const auto found = m_held.find(folder_id); found != m_held.end())
         return &found->second;
     std::error_code error;
-    // a library at a root ends in its separator already
-    const QString folder = relative.isEmpty() ? library
-        : library.endsWith(u'/')              ? library + relative
-                                              : library + u'/' + relative;
-    HeldFolder opened = open_library_folder(folder, error);
+    HeldFolder opened = open_library_folder(joined(library, relative), error);
     if (error)
         return nullptr;
     if (m_held.size() >= m_most_held)

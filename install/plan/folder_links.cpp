@@ -1,6 +1,7 @@
 #include "folder_links.h"
 
 #include "file_entry.h"
+#include "relative_path.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,9 +87,7 @@ ResolvedFolder FolderLinks::step(const ResolvedFolder &parent, QStringView name)
 
 QString FolderLinks::absolute(const QString &relative) const
 {
-    if (relative.isEmpty())
-        return m_library;
-    return m_library.endsWith(u'/') ? m_library + relative : m_library + u'/' + relative;
+    return joined(m_library, relative);
 }
 
 } // namespace qvn

@@ -6,6 +6,7 @@
 #include "folder_links.h"
 #include "long_path.h"
 #include "machine_threads.h"
+#include "relative_path.h"
 #include "safe_relative_path.h"
 #include "write_order.h"
 
@@ -24,15 +25,6 @@
 namespace qvn {
 
 namespace {
-
-QString joined(const QString &folder, const QString &name)
-{
-    if (folder.isEmpty())
-        return name;
-    if (name.isEmpty())
-        return folder;
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
 
 bool is_file_entry(const QString &normalised_name)
 {
@@ -136,10 +128,8 @@ private:
                     const InstallPlan::Folder &folder = m_plan.m_folders.at(member.folder);
                     if (!folder.exists)
                         continue;
-                    const QString name = m_archive.normalised_names()
-                                             .at(static_cast<qsizetype>(member.index))
-                                             .mid(member.name_start, member.name_size);
-                    const EntryFacts facts = existing.look(member.folder, m_plan.m_library, folder.relative, name);
+                    const EntryFacts facts = existing.look(member.folder, m_plan.m_library, folder.relative,
+                                                           InstallPlan::file_name(m_archive, member));
                     if (facts.standing != Standing::Missing)
                         found[run->begin / PER_RUN].emplace_back(static_cast<qsizetype>(at), facts);
                 }
@@ -231,18 +221,17 @@ InstallPlan plan_install(const ZipArchive &archive, const QString &library)
 PlannedPlace InstallPlan::place(const ZipArchive &archive, qsizetype position) const
 {
     const Member &member = m_members.at(to_index(position));
-    return {member.folder, m_folders.at(member.folder).relative,
-            archive.normalised_names()
-                .at(static_cast<qsizetype>(member.index))
-                .mid(member.name_start, member.name_size)};
+    return {member.folder, m_folders.at(member.folder).relative, file_name(archive, member)};
+}
+
+QString InstallPlan::file_name(const ZipArchive &archive, const Member &member)
+{
+    return archive.normalised_names().at(static_cast<qsizetype>(member.index)).mid(member.name_start, member.name_size);
 }
 
 QString InstallPlan::relative_of(const ZipArchive &archive, const Member &member) const
 {
-    const QString name = archive.normalised_names()
-                             .at(static_cast<qsizetype>(member.index))
-                             .mid(member.name_start, member.name_size);
-    return joined(m_folders.at(member.folder).relative, name);
+    return joined(m_folders.at(member.folder).relative, file_name(archive, member));
 }
 
 std::pair<QString, QString> InstallPlan::destination(const ZipArchive &archive, qsizetype position) const

@@ -119,6 +119,7 @@ private:
     };
 
     static std::size_t to_index(qsizetype position) { return static_cast<std::size_t>(position); }
+    static QString file_name(const ZipArchive &archive, const Member &member);
     QString relative_of(const ZipArchive &archive, const Member &member) const;
 
     QString m_library;
