@@ -33,11 +33,6 @@ constexpr qint64 CHUNK_SIZE = 256 * 1024;
 // members a thread takes at once: neighbours in stored order share folders
 constexpr std::size_t PER_RUN = 64;
 
-QString below(const QString &library, const QString &relative)
-{
-    return relative.isEmpty() ? library : library + u'/' + relative;
-}
-
 QvnError cancelled()
 {
     return QvnError(FailureKind::Cancelled, {}, QStringLiteral("The comparison was cancelled"));
@@ -83,6 +78,16 @@ private:
 // What an install would do with a member, in stored order.
 enum class Verdict : std::uint8_t { None, Blocked, Added, Replaced, Unchanged };
 
+// What one thread knows of the folder of the member it looked at last:
+// members come folder by folder, so most need neither the shared table nor
+// the folder cache.
+struct LastFolder {
+    std::optional<std::uint32_t> number;
+    QString blocked;
+    std::shared_ptr<const HeldFolder> held;
+    bool held_looked_up = false;
+};
+
 class Comparison {
 public:
     Comparison(const ZipArchive &archive, const QString &library)
@@ -109,20 +114,23 @@ public:
             if (m_held)
                 folders.emplace(*m_held, std::max<qsizetype>(1, most_held_folders() / wanted));
             const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
+            LastFolder last;
             while (const std::optional<Run> run = next()) {
                 for (std::size_t at = run->begin; at < run->end; ++at) {
                     if (cancel_asked())
                         return;
                     const auto position = static_cast<qsizetype>(at);
-                    const PlannedMember member = m_plan.member(m_archive.archive(), position);
-                    if (QString reason = blocked(position, member); !reason.isEmpty()) {
+                    const PlannedPlace place = m_plan.place(m_archive.archive(), position);
+                    if (last.number != place.folder_number)
+                        last = {place.folder_number, folder_blocked(place.folder), nullptr, false};
+                    if (QString reason = blocked(position, last.blocked); !reason.isEmpty()) {
                         blocked_in_run[run->begin / PER_RUN].emplace_back(position, std::move(reason));
                         verdicts[at] = Verdict::Blocked;
                     } else if (m_plan.writes_again(position)) {
                         continue;
                     } else if (!m_plan.replaces(position)) {
                         verdicts[at] = Verdict::Added;
-                    } else if (folders && holds_content(position, *folders, buffer.get())) {
+                    } else if (folders && holds_content(position, place, last, *folders, buffer.get())) {
                         verdicts[at] = Verdict::Unchanged;
                     } else {
                         verdicts[at] = Verdict::Replaced;
@@ -164,17 +172,18 @@ private:
     bool cancel_asked() const { return m_cancel && m_cancel->load(); }
 
     // Why writing the member would fail the install, or empty: a link
-    // leading outside on its way, a file where a folder must be made, a
-    // folder where the file must go.
-    QString blocked(qsizetype position, const PlannedMember &member)
+    // leading outside on its way or a file where a folder must be made
+    // (`folder_blocked`, its folder's reason), a folder where the file must
+    // go.
+    QString blocked(qsizetype position, const QString &folder_blocked)
     {
-        if (const QString in_the_way = folder_blocked(parent_of(member.relative)); !in_the_way.isEmpty())
-            return in_the_way;
+        if (!folder_blocked.isEmpty())
+            return folder_blocked;
         if (!m_plan.replaces(position))
             return {};
         if (m_plan.found(position).standing == Standing::Folder)
             return QCoreApplication::translate("Install", "%1 is a folder where the file must be written")
-                .arg(QDir::toNativeSeparators(member.destination));
+                .arg(QDir::toNativeSeparators(m_plan.destination(m_archive.archive(), position).second));
         return {};
     }
 
@@ -198,7 +207,7 @@ private:
         QString relative;
         for (const QStringView name : QStringView(folder).split(u'/', Qt::SkipEmptyParts)) {
             relative += relative.isEmpty() ? name.toString() : u'/' + name.toString();
-            const QFileInfo step(below(m_library, relative));
+            const QFileInfo step(joined(m_library, relative));
             if (!step.exists())
                 break;
             if (!step.isDir())
@@ -210,15 +219,18 @@ private:
 
     // The install's own rule: a file of the member's content is left alone
     // unless an earlier member may write it too.
-    bool holds_content(qsizetype position, FolderCache &folders, char *buffer)
+    bool holds_content(qsizetype position, const PlannedPlace &place, LastFolder &last, FolderCache &folders,
+                       char *buffer)
     {
         if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0)
             return false;
-        const QString relative = m_plan.destination(m_archive.archive(), position).first;
-        const std::shared_ptr<const HeldFolder> folder = folders.folder(parent_of(relative));
-        return folder
-            && member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position, *folder,
-                                       name_of(relative), buffer, CHUNK_SIZE);
+        if (!last.held_looked_up) {
+            last.held = folders.folder(place.folder);
+            last.held_looked_up = true;
+        }
+        return last.held
+            && member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position, *last.held,
+                                       place.name, buffer, CHUNK_SIZE);
     }
 
     SharedArchive m_archive;
