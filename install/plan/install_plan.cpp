@@ -78,7 +78,14 @@ private:
             leave_out(i, LeftOutReason::PathTooLong);
             return;
         }
-        const ResolvedFolder folder = m_links.resolve(slash < 0 ? QString() : named.left(slash));
+        const QStringView folder_named = QStringView(named).left(std::max<qsizetype>(slash, 0));
+        // members come folder by folder: most are in the last one's
+        if (!m_last_folder || m_last_folder->named != folder_named) {
+            const QString named_folder = folder_named.toString();
+            const ResolvedFolder resolved = m_links.resolve(named_folder);
+            m_last_folder = LastFolder{named_folder, resolved, std::nullopt};
+        }
+        const ResolvedFolder &folder = m_last_folder->resolved;
         const QString real = joined(folder.relative, file_name);
         const QString destination = joined(m_plan.m_library, real);
         if (folder.outside.isEmpty()) {
@@ -95,7 +102,10 @@ private:
         const qsizetype position = m_plan.size();
         InstallPlan::Member member;
         member.index = static_cast<std::uint64_t>(i);
-        member.folder = folder_id(folder);
+        // a folder joins the plan with its first member written into it
+        if (!m_last_folder->id)
+            m_last_folder->id = folder_id(folder);
+        member.folder = *m_last_folder->id;
         member.name_start = static_cast<std::uint16_t>(name_start);
         member.name_size = static_cast<std::uint8_t>(file_name.size());
         if (!folder.outside.isEmpty()) {
@@ -208,6 +218,13 @@ private:
     WriteOrder m_order;
     // by real path below the library: the folders of the plan
     QHash<QString, std::uint32_t> m_folder_ids;
+    // the folder of the member added last, as the archive names it
+    struct LastFolder {
+        QString named;
+        ResolvedFolder resolved;
+        std::optional<std::uint32_t> id;
+    };
+    std::optional<LastFolder> m_last_folder;
     // by the file system's rule, the real paths of the members whose path
     // the write order met before
     QSet<QString> m_same_path_keys;
