@@ -41,7 +41,8 @@ QString left_out_lines(const QList<LeftOutMember> &left_out)
     for (const LeftOutMember &member : left_out.first(std::min(left_out.size(), NAMES_SHOWN)))
         lines.append(QStringLiteral("%1 (%2)").arg(shown(member.name), left_out_reason_text(member.reason)));
     if (left_out.size() > NAMES_SHOWN)
-        lines.append(QCoreApplication::translate("Install", "… and %1 more").arg(count_text(left_out.size() - NAMES_SHOWN)));
+        lines.append(QCoreApplication::translate("Install", "… and %1 more")
+                         .arg(count_text(left_out.size() - NAMES_SHOWN)));
     return lines.join(u'\n');
 }
 

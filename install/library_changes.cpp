@@ -84,8 +84,8 @@ enum class Verdict : std::uint8_t { None, Blocked, Added, Replaced, Unchanged };
 struct LastFolder {
     std::optional<std::uint32_t> number;
     QString blocked;
-    std::shared_ptr<const HeldFolder> held;
-    bool held_looked_up = false;
+    // once looked up: null when the folder cannot be opened
+    std::optional<std::shared_ptr<const HeldFolder>> held;
 };
 
 class Comparison {
@@ -122,7 +122,7 @@ public:
                     const auto position = static_cast<qsizetype>(at);
                     const PlannedPlace place = m_plan.place(m_archive.archive(), position);
                     if (last.number != place.folder_number)
-                        last = {place.folder_number, folder_blocked(place.folder), nullptr, false};
+                        last = {place.folder_number, folder_blocked(place.folder), std::nullopt};
                     if (QString reason = blocked(position, last.blocked); !reason.isEmpty()) {
                         blocked_in_run[run->begin / PER_RUN].emplace_back(position, std::move(reason));
                         verdicts[at] = Verdict::Blocked;
@@ -141,15 +141,18 @@ public:
         if (cancel_asked())
             throw cancelled();
 
+        const QStringList &names = m_archive.archive().names();
+        const auto name_at = [&](qsizetype position) -> const QString & {
+            return names.at(static_cast<qsizetype>(m_plan.index(position)));
+        };
         LibraryChanges changes;
         changes.left_out = m_plan.left_out();
         for (const auto &blocked : blocked_in_run) {
             for (const auto &[position, reason] : blocked)
-                changes.blocked.append({m_plan.member(m_archive.archive(), position).name, reason});
+                changes.blocked.append({name_at(position), reason});
         }
-        const QStringList &names = m_archive.archive().names();
         for (std::size_t at = 0; at < count; ++at) {
-            const QString &name = names.at(static_cast<qsizetype>(m_plan.index(static_cast<qsizetype>(at))));
+            const QString &name = name_at(static_cast<qsizetype>(at));
             switch (verdicts[at]) {
             case Verdict::Added:
                 changes.added.append(name);
@@ -224,12 +227,10 @@ private:
     {
         if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0)
             return false;
-        if (!last.held_looked_up) {
+        if (!last.held)
             last.held = folders.folder(place.folder);
-            last.held_looked_up = true;
-        }
-        return last.held
-            && member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position, *last.held,
+        return *last.held
+            && member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position, **last.held,
                                        place.name, buffer, CHUNK_SIZE);
     }
 

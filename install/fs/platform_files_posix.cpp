@@ -155,7 +155,8 @@ FolderInside open_folder_inside(const HeldFolder &parent, const QString &name, b
         return inside;
     }
     const std::error_code reason = last_error();
-    inside.link = (reason.value() == ELOOP || reason.value() == ENOTDIR) && is_link_inside(descriptor_of(parent), native);
+    inside.link
+        = (reason.value() == ELOOP || reason.value() == ENOTDIR) && is_link_inside(descriptor_of(parent), native);
     if (!inside.link)
         error = reason;
     return inside;

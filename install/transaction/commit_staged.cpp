@@ -109,7 +109,8 @@ std::vector<std::size_t> commit_staged(const ZipArchive &archive, const InstallP
     // in the journal's order; the undo goes by what stands where, not by
     // the order things were put
     std::mutex moved_mutex;
-    share_runs(folder_ends.size(), 1, threads_for(folder_ends.size(), 1), [&](const std::function<std::optional<Run>()> &next) {
+    const qsizetype threads = threads_for(folder_ends.size(), 1);
+    share_runs(folder_ends.size(), 1, threads, [&](const std::function<std::optional<Run>()> &next) {
         std::vector<std::size_t> moved;
         while (const std::optional<Run> folder = next()) {
             const std::size_t begin = folder->begin == 0 ? 0 : folder_ends.at(folder->begin - 1);
