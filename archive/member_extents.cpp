@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -71,13 +72,17 @@ QString member_subject(const ZipArchive &archive, std::uint64_t index)
 }
 
 // Bytes of the archive at offsets that mostly move forward: the block read
-// grows while they do and starts small again after a jump, so one pass
-// over many small headers reads the file in large pieces and a few far
-// apart read little.
+// grows while they lie close together and starts small again after a jump,
+// so one pass over many small headers reads the file in large pieces, and
+// headers far apart (members of some size between them) cost a small read
+// each, not a read of every member's data.
 class BlockReader {
 public:
     static constexpr std::size_t MIN_BLOCK_SIZE = 4 * 1024;
     static constexpr std::size_t MAX_BLOCK_SIZE = 1024 * 1024;
+    // bytes past a block worth reading over rather than starting anew:
+    // about what one more read costs
+    static constexpr std::uint64_t MAX_SKIP = 16 * 1024;
 
     explicit BlockReader(const ZipArchive &archive) : m_archive(archive) {}
 
@@ -89,7 +94,7 @@ public:
             fill(offset, length);
         if (!holds(offset, length))
             return {};
-        return Bytes(m_block).subspan(static_cast<std::size_t>(offset - m_start), length);
+        return Bytes(m_block.get() + (offset - m_start), length);
     }
 
 private:
@@ -100,13 +105,17 @@ private:
 
     void fill(std::uint64_t offset, std::size_t length)
     {
-        const bool onward = m_length > 0 && offset >= m_start && offset - m_start <= m_length + m_size;
+        const bool onward = m_length > 0 && offset >= m_start && offset - m_start <= m_length + MAX_SKIP;
         m_size = onward ? std::min(2 * m_size, MAX_BLOCK_SIZE) : MIN_BLOCK_SIZE;
         const std::size_t size = std::max(m_size, length);
-        if (m_block.size() < size)
-            m_block.resize(size);
+        // the read overwrites it all, so a larger block copies nothing over
+        if (m_capacity < size) {
+            m_block.reset();
+            m_block = std::make_unique_for_overwrite<unsigned char[]>(size);
+            m_capacity = size;
+        }
         int code = 0;
-        const std::int64_t n = m_archive.read_at(offset, reinterpret_cast<char *>(m_block.data()), size, code);
+        const std::int64_t n = m_archive.read_at(offset, reinterpret_cast<char *>(m_block.get()), size, code);
         if (n < 0) {
             zip_error_t error;
             zip_error_init(&error);
@@ -121,7 +130,8 @@ private:
     }
 
     const ZipArchive &m_archive;
-    std::vector<unsigned char> m_block;
+    std::unique_ptr<unsigned char[]> m_block;
+    std::size_t m_capacity = 0;
     std::size_t m_size = MIN_BLOCK_SIZE;
     std::uint64_t m_start = 0;
     std::uint64_t m_length = 0;

@@ -83,6 +83,7 @@ public:
     {
         std::unique_ptr<char[]> buffer;
         std::optional<WholeInflater> inflater;
+        InflateRoom room;
         HeldPlace compared;
         for (;;) {
             if (m_earliest_failure.load() != NO_FAILURE || cancel_asked())
@@ -109,7 +110,7 @@ public:
                         const PlannedMember member = m_plan.member(m_archive.archive(), position);
                         // opening the data first refuses encrypted and
                         // unsupported members before any folder or file is made
-                        MemberData data(m_archive, *inflater, member, buffer.get(), CHUNK_SIZE);
+                        MemberData data(m_archive, *inflater, room, member, buffer.get(), CHUNK_SIZE);
                         if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter,
                                          m_staged.at(static_cast<std::size_t>(position)))
                             && m_meter)

@@ -153,6 +153,18 @@ void tst_Install::lands_data()
     ZipMember stored{"implant/stored.stl", noise(3 * 1024 * 1024 + 17, 1)};
     stored.method = ZIP_CM_STORE;
     const QByteArray mesh = QByteArray("solid facet normal 0 0 1 vertex 1.5 2.5 3.5 ").repeated(80000);
+    // each copy thread reuses one room for a member read whole, grows it
+    // and gives back what grew past its kept size
+    QList<ZipMember> sizes;
+    Tree sizes_after;
+    for (const int size : {100, 300 * 1024, 5 * 1024 * 1024, 0, 2 * 1024 * 1024 + 1, 4000, 4 * 1024 * 1024}) {
+        const QByteArray name = "implant/" + QByteArray::number(sizes.size()) + ".stl";
+        const QByteArray data = noise(size, quint32(size));
+        sizes.append(ZipMember::file(name, data));
+        sizes_after.insert(QString::fromLatin1(name), data);
+    }
+    QTest::newRow("members of every size read whole one after another") << sizes << Tree{} << sizes_after;
+
     QTest::newRow("members larger than a chunk streamed whole")
         << QList<ZipMember>{stored, ZipMember::file("teeth/mesh.stl", mesh)} << Tree{{"teeth/mesh.stl", "old"}}
         << Tree{{"implant/stored.stl", stored.data}, {"teeth/mesh.stl", mesh}};

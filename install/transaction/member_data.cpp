@@ -1,5 +1,7 @@
 #include "member_data.h"
 
+#include <algorithm>
+
 namespace qvn {
 
 void SharedArchive::reserve(std::uint64_t bytes)
@@ -31,13 +33,29 @@ void MemberData::Reservation::give_back()
     m_bytes = 0;
 }
 
-MemberData::MemberData(SharedArchive &archive, WholeInflater &inflater, const PlannedMember &member, char *buffer,
-                       qint64 capacity)
-    : m_archive(archive), m_buffer(buffer), m_capacity(capacity), m_reservation(archive)
+char *InflateRoom::hold(std::size_t size)
+{
+    if (!m_memory.data() || m_memory.size() < size) {
+        m_memory = PageMemory();
+        m_memory = PageMemory(size <= SMALL_SIZE ? SMALL_SIZE : std::max(size, KEPT_SIZE));
+    }
+    return m_memory.data();
+}
+
+void InflateRoom::trim()
+{
+    if (m_memory.size() > KEPT_SIZE)
+        m_memory = PageMemory();
+}
+
+MemberData::MemberData(SharedArchive &archive, WholeInflater &inflater, InflateRoom &room,
+                       const PlannedMember &member, char *buffer, qint64 capacity)
+    : m_archive(archive), m_room(room), m_buffer(buffer), m_capacity(capacity), m_reservation(archive)
 {
     if (inflate_whole(inflater, member))
         return;
-    m_whole.reset();
+    m_whole = nullptr;
+    m_room.trim();
     m_reservation.give_back();
     std::lock_guard turn(m_archive.libzip_turn());
     m_reader.emplace(m_archive.archive(), member.index, member.name);
@@ -45,6 +63,7 @@ MemberData::MemberData(SharedArchive &archive, WholeInflater &inflater, const Pl
 
 MemberData::~MemberData()
 {
+    m_room.trim();
     if (m_reader) {
         std::lock_guard turn(m_archive.libzip_turn());
         m_reader.reset();
@@ -65,15 +84,16 @@ bool MemberData::inflate_whole(WholeInflater &inflater, const PlannedMember &mem
     // the budget is taken before either buffer exists, and only after this
     // member's turn came, so no thread holding part of it waits for another
     m_reservation.take(stored->size + stored->compressed_size);
-    const auto compressed = std::make_unique_for_overwrite<char[]>(stored->compressed_size);
+    char *const compressed = m_room.hold(stored->compressed_size + stored->size);
+    char *const whole = compressed + stored->compressed_size;
     {
         std::lock_guard turn(m_archive.libzip_turn());
-        if (!read_compressed(m_archive.archive(), member.index, compressed.get(), stored->compressed_size))
+        if (!read_compressed(m_archive.archive(), member.index, compressed, stored->compressed_size))
             return false;
     }
-    m_whole = std::make_unique_for_overwrite<char[]>(stored->size);
+    m_whole = whole;
     m_whole_size = stored->size;
-    return inflater.inflate(compressed.get(), stored->compressed_size, m_whole.get(), m_whole_size, stored->crc);
+    return inflater.inflate(compressed, stored->compressed_size, whole, m_whole_size, stored->crc);
 }
 
 std::span<const char> MemberData::next()
@@ -82,7 +102,7 @@ std::span<const char> MemberData::next()
         if (m_whole_given)
             return {};
         m_whole_given = true;
-        return {m_whole.get(), m_whole_size};
+        return {m_whole, m_whole_size};
     }
     std::lock_guard turn(m_archive.libzip_turn());
     const qint64 n = m_reader->read(m_buffer, m_capacity);

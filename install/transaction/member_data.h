@@ -1,12 +1,14 @@
 #pragma once
 
 #include "install_plan.h"
+#include "page_memory.h"
 #include "whole_inflater.h"
 #include "zip_archive.h"
 
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,25 @@ private:
     std::uint64_t m_reserved = 0;
 };
 
+// Where one copy thread holds a member read whole: its stored bytes, then
+// its inflated bytes. Kept from member to member, since fresh memory costs
+// a fault for every page first touched, which can cost more than the
+// inflating. It grows in one step from a small room to the kept size, as
+// each move touches its pages anew; a room grown past that for one member
+// is given back after it.
+class InflateRoom {
+public:
+    static constexpr std::size_t SMALL_SIZE = 256 * 1024;
+    static constexpr std::size_t KEPT_SIZE = 4 * 1024 * 1024;
+
+    // Room for `size` bytes, valid until the next call or until trim().
+    char *hold(std::size_t size);
+    void trim();
+
+private:
+    PageMemory m_memory;
+};
+
 // A member's uncompressed bytes for one copy thread, in pieces. Opening it
 // reads and checks a member small enough whole; a larger one, and any the
 // fast way refuses, is read through ZipMemberReader, which also describes
@@ -50,8 +71,8 @@ private:
 // refuses it (encrypted, unsupported method), before anything is written.
 class MemberData {
 public:
-    MemberData(SharedArchive &archive, WholeInflater &inflater, const PlannedMember &member, char *buffer,
-               qint64 capacity);
+    MemberData(SharedArchive &archive, WholeInflater &inflater, InflateRoom &room, const PlannedMember &member,
+               char *buffer, qint64 capacity);
     ~MemberData();
     MemberData(const MemberData &) = delete;
     MemberData &operator=(const MemberData &) = delete;
@@ -81,10 +102,11 @@ private:
     bool inflate_whole(WholeInflater &inflater, const PlannedMember &member);
 
     SharedArchive &m_archive;
+    InflateRoom &m_room;
     char *m_buffer;
     qint64 m_capacity;
     Reservation m_reservation;
-    std::unique_ptr<char[]> m_whole;
+    const char *m_whole = nullptr;
     std::uint64_t m_whole_size = 0;
     bool m_whole_given = false;
     std::optional<ZipMemberReader> m_reader;
