@@ -336,11 +336,11 @@ void refuse_overlaps(const ZipArchive &archive, std::vector<Extent> &extents)
 
 } // namespace
 
-void check_member_extents(const ZipArchive &archive)
+std::vector<std::uint64_t> check_member_extents(const ZipArchive &archive)
 {
     const std::uint64_t count = archive.member_count();
     if (count == 0)
-        return;
+        return {};
     BlockReader central(archive);
     const std::vector<CentralDirectory> found = central_directories(archive, central);
     const CentralDirectory *directory = nullptr;
@@ -361,11 +361,14 @@ void check_member_extents(const ZipArchive &archive)
     BlockReader local(archive);
     std::vector<Extent> extents;
     extents.reserve(count + 1);
+    std::vector<std::uint64_t> data_offsets;
+    data_offsets.reserve(count);
     QString disagreement;
     std::uint64_t disagreeing = 0;
     const bool read = walk(central, *directory, count, [&](std::uint64_t index, const CentralEntry &entry) {
         QString differs;
         extents.push_back(local_extent(archive, local, index, entry, differs));
+        data_offsets.push_back(extents.back().end - entry.compressed_size);
         if (disagreement.isEmpty() && !differs.isEmpty()) {
             disagreement = differs;
             disagreeing = index;
@@ -380,6 +383,7 @@ void check_member_extents(const ZipArchive &archive)
     refuse_overlaps(archive, extents);
     if (!disagreement.isEmpty())
         throw_inconsistent(member_subject(archive, disagreeing), disagreement);
+    return data_offsets;
 }
 
 } // namespace qvn

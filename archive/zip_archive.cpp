@@ -234,16 +234,6 @@ std::optional<StoredMember> stored_member(const ZipArchive &archive, std::uint64
     return member;
 }
 
-bool read_compressed(const ZipArchive &archive, std::uint64_t index, char *buffer, std::uint64_t size)
-{
-    zip_file_t *file = zip_fopen_index(archive.handle(), index, ZIP_FL_COMPRESSED);
-    if (!file)
-        return false;
-    const zip_int64_t n = zip_fread(file, buffer, size);
-    const bool closed = zip_fclose(file) == 0;
-    return closed && n >= 0 && static_cast<std::uint64_t>(n) == size;
-}
-
 ZipMemberReader::ZipMemberReader(const ZipArchive &archive, std::uint64_t index, const QString &name)
     : m_name(name)
 {

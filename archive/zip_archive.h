@@ -64,10 +64,6 @@ struct StoredMember {
 // None when libzip cannot tell; ZipMemberReader then says why.
 std::optional<StoredMember> stored_member(const ZipArchive &archive, std::uint64_t index);
 
-// Reads exactly `size` bytes of a member's data as stored, still compressed.
-// False when they cannot all be read; ZipMemberReader then says why.
-bool read_compressed(const ZipArchive &archive, std::uint64_t index, char *buffer, std::uint64_t size);
-
 // One member opened for streaming. read() returns the number of bytes read,
 // 0 at the end; it throws QvnError naming the member on a read error, on a
 // CRC mismatch (checked when the end is reached) and when the data runs past

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <future>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -66,9 +68,9 @@ QvnError cancelled()
 // member it took ends and no thread waits for it in vain.
 class ParallelCopy {
 public:
-    ParallelCopy(const ZipArchive &archive, const InstallPlan &plan, HeldLibrary &library, const QString &id,
-                 ProgressMeter *meter, const std::atomic<bool> *cancel)
-        : m_archive(archive), m_plan(plan), m_library(library), m_id(id), m_meter(meter), m_cancel(cancel),
+    ParallelCopy(const ZipArchive &archive, std::span<const std::uint64_t> data_offsets, const InstallPlan &plan,
+                 HeldLibrary &library, const QString &id, ProgressMeter *meter, const std::atomic<bool> *cancel)
+        : m_archive(archive, data_offsets), m_plan(plan), m_library(library), m_id(id), m_meter(meter), m_cancel(cancel),
           m_ended(static_cast<std::size_t>(plan.size()), false),
           m_unchanged(static_cast<std::size_t>(plan.size()), 0), m_staged(static_cast<std::size_t>(plan.size())),
           m_end(plan.size())
@@ -336,8 +338,9 @@ namespace {
 // Stages every member on `threads` threads, then commits; a failure or a
 // cancel while staging, or a failure while committing, is undone from the
 // journal before it is thrown.
-InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &plan, Transaction &transaction,
-                               int threads, const InstallOptions &options)
+InstallReport stage_and_commit(const ZipArchive &archive, std::span<const std::uint64_t> data_offsets,
+                               const InstallPlan &plan, Transaction &transaction, int threads,
+                               const InstallOptions &options)
 {
     HeldLibrary &held = transaction.library();
     check_before_writing(archive, plan, held);
@@ -346,7 +349,8 @@ InstallReport stage_and_commit(const ZipArchive &archive, const InstallPlan &pla
     std::optional<ProgressMeter> meter;
     if (options.report)
         meter.emplace(bytes_to_write(archive, plan), plan.size(), options.report);
-    ParallelCopy copy(archive, plan, held, transaction.id(), meter ? &*meter : nullptr, options.cancel);
+    ParallelCopy copy(archive, data_offsets, plan, held, transaction.id(), meter ? &*meter : nullptr,
+                      options.cancel);
     try {
         run_on_threads(std::clamp<qsizetype>(threads, 1, plan.size()), [&copy] { copy.work(); });
         copy.finish();
@@ -395,17 +399,19 @@ public:
     explicit ArchiveCheck(const ZipArchive &archive)
     {
         try {
-            m_checked = std::async(std::launch::async, [&archive] { check_member_extents(archive); });
+            m_checked = std::async(std::launch::async, [&archive] { return check_member_extents(archive); });
         } catch (const std::system_error &) {
-            check_member_extents(archive);
+            m_data_offsets = check_member_extents(archive);
         }
     }
 
-    // Throws the check's failure.
-    void wait()
+    // Where each member's stored bytes begin, by index; throws the check's
+    // failure.
+    std::vector<std::uint64_t> wait()
     {
         if (m_checked.valid())
-            m_checked.get();
+            m_data_offsets = m_checked.get();
+        return std::move(m_data_offsets);
     }
 
     // Runs `step`; when it fails, the check's failure is thrown if it has one.
@@ -420,7 +426,8 @@ public:
     }
 
 private:
-    std::future<void> m_checked;
+    std::future<std::vector<std::uint64_t>> m_checked;
+    std::vector<std::uint64_t> m_data_offsets;
 };
 
 // Once the library is held: waits for the journal and undoes what an
@@ -435,10 +442,10 @@ InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int thr
         transaction.emplace(held, options.hooks, options.cancel);
         plan.emplace(plan_install(archive, held.path()));
     });
-    check.wait();
+    const std::vector<std::uint64_t> data_offsets = check.wait();
     if (plan->size() == 0)
         throw nothing_to_install(archive, plan->left_out());
-    InstallReport report = stage_and_commit(archive, *plan, *transaction, threads, options);
+    InstallReport report = stage_and_commit(archive, data_offsets, *plan, *transaction, threads, options);
     report.undone_first = transaction->undone_first();
     return report;
 }

@@ -91,7 +91,8 @@ struct LastFolder {
 class Comparison {
 public:
     Comparison(const ZipArchive &archive, const QString &library)
-        : m_archive(archive), m_library(library), m_plan(plan_install(archive, library)),
+        // it reads members only through libzip, so needs no member's offset
+        : m_archive(archive, {}), m_library(library), m_plan(plan_install(archive, library)),
           m_held(open_existing_library(library)), m_links(library)
     {
     }

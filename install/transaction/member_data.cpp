@@ -11,6 +11,14 @@ void SharedArchive::reserve(std::uint64_t bytes)
     m_reserved += bytes;
 }
 
+bool SharedArchive::read_stored(std::uint64_t index, char *buffer, std::uint64_t size) const
+{
+    if (index >= m_data_offsets.size())
+        return false;
+    int code = 0;
+    return m_archive.read_at(m_data_offsets[index], buffer, size, code) == static_cast<std::int64_t>(size);
+}
+
 void SharedArchive::release(std::uint64_t bytes)
 {
     {
@@ -86,11 +94,8 @@ bool MemberData::inflate_whole(WholeInflater &inflater, const PlannedMember &mem
     m_reservation.take(stored->size + stored->compressed_size);
     char *const compressed = m_room.hold(stored->compressed_size + stored->size);
     char *const whole = compressed + stored->compressed_size;
-    {
-        std::lock_guard turn(m_archive.libzip_turn());
-        if (!read_compressed(m_archive.archive(), member.index, compressed, stored->compressed_size))
-            return false;
-    }
+    if (!m_archive.read_stored(member.index, compressed, stored->compressed_size))
+        return false;
     m_whole = whole;
     m_whole_size = stored->size;
     return inflater.inflate(compressed, stored->compressed_size, whole, m_whole_size, stored->crc);

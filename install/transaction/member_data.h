@@ -18,19 +18,29 @@
 namespace qvn {
 
 // The one open archive of an install, shared by its copy threads: their
-// calls into libzip take turns, their inflating does not. Members inflated
-// whole in memory draw their buffers from one budget, so more threads add
-// no more than a small streaming buffer each.
+// calls into libzip take turns; reading a member's stored bytes straight
+// from the file and inflating them do not. Members inflated whole in
+// memory draw their buffers from one budget, so more threads add no more
+// than a small streaming buffer and a kept room each.
 class SharedArchive {
 public:
     // A member whose stored and inflated bytes together fit this is
     // inflated whole; a larger one streams through libzip (zlib).
     static constexpr std::uint64_t WHOLE_MEMBER_BUDGET = 64 * 1024 * 1024;
 
-    explicit SharedArchive(const ZipArchive &archive) : m_archive(archive) {}
+    // `data_offsets`: where each member's stored bytes begin, by index, as
+    // the archive's check found them.
+    SharedArchive(const ZipArchive &archive, std::span<const std::uint64_t> data_offsets)
+        : m_archive(archive), m_data_offsets(data_offsets)
+    {
+    }
 
     const ZipArchive &archive() const { return m_archive; }
     std::mutex &libzip_turn() { return m_libzip_turn; }
+
+    // Reads the member's `size` stored bytes straight from the file, with
+    // no turn at libzip; false when they cannot all be read.
+    bool read_stored(std::uint64_t index, char *buffer, std::uint64_t size) const;
 
     // Waits until `bytes` (at most WHOLE_MEMBER_BUDGET) fit beside the
     // buffers other threads hold.
@@ -39,6 +49,7 @@ public:
 
 private:
     const ZipArchive &m_archive;
+    std::span<const std::uint64_t> m_data_offsets;
     std::mutex m_libzip_turn;
     std::mutex m_budget_mutex;
     std::condition_variable m_budget_freed;
