@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <vector>
@@ -38,7 +39,6 @@ constexpr std::size_t TAIL_SIZE = 0xffff + END_SIZE + ZIP64_LOCATOR_SIZE;
 constexpr std::uint64_t ZIP64_EXTRA_ID = 0x0001;
 constexpr std::uint64_t ZIP64_MARK = 0xffffffff;
 constexpr std::uint64_t DATA_DESCRIPTOR_FLAG = 1u << 3;
-constexpr std::uint64_t CENTRAL_DIRECTORY = std::numeric_limits<std::uint64_t>::max();
 
 // A little-endian field; callers take it only from spans long enough.
 std::uint64_t field(Bytes bytes, std::size_t at, std::size_t width)
@@ -273,7 +273,6 @@ bool agrees_with_libzip(const ZipArchive &archive, std::uint64_t index, const Ce
 struct Extent {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
-    std::uint64_t member = CENTRAL_DIRECTORY;
 };
 
 // What the local header says, next to the central entry; `disagreement`
@@ -306,37 +305,70 @@ Extent local_extent(const ZipArchive &archive, BlockReader &reader, std::uint64_
     const std::uint64_t data = entry.local_offset + LOCAL_SIZE + name_length + extra_length;
     if (data > archive.file_size() || entry.compressed_size > archive.file_size() - data)
         throw_inconsistent(member_subject(archive, index), QStringLiteral("its data runs past the end of the archive"));
-    return {entry.local_offset, data + entry.compressed_size, index};
+    return {entry.local_offset, data + entry.compressed_size};
 }
 
-QString extent_name(const ZipArchive &archive, const Extent &extent)
+// `at` is a member's index, or the member count for the central directory
+QString extent_name(const ZipArchive &archive, std::uint64_t at)
 {
-    return extent.member == CENTRAL_DIRECTORY ? QStringLiteral("the central directory")
-                                              : QStringLiteral("\"%1\"").arg(member_subject(archive, extent.member));
+    return at == archive.member_count() ? QStringLiteral("the central directory")
+                                        : QStringLiteral("\"%1\"").arg(member_subject(archive, at));
 }
 
-void refuse_overlaps(const ZipArchive &archive, std::vector<Extent> &extents)
+// `extents` holds each member's by index, then the central directory's.
+void refuse_overlaps(const ZipArchive &archive, const std::vector<Extent> &extents)
 {
-    // archives store members in order, so this is mostly sorted already
-    if (!std::ranges::is_sorted(extents, {}, &Extent::start))
-        std::ranges::stable_sort(extents, {}, &Extent::start);
-    const Extent *reach = &extents.front();
-    for (const Extent &extent : std::span(extents).subspan(1)) {
-        if (extent.start < reach->end) {
+    // archives store members in order, so the extents are mostly in order
+    // already; only when not is an order of their indices kept beside them
+    std::vector<std::uint64_t> order;
+    if (!std::ranges::is_sorted(extents, {}, &Extent::start)) {
+        order.resize(extents.size());
+        std::iota(order.begin(), order.end(), std::uint64_t{0});
+        std::ranges::stable_sort(order, {}, [&](std::uint64_t at) { return extents[at].start; });
+    }
+    const auto nth = [&](std::size_t i) { return order.empty() ? std::uint64_t{i} : order[i]; };
+    std::uint64_t reach = nth(0);
+    for (std::size_t i = 1; i < extents.size(); ++i) {
+        const std::uint64_t at = nth(i);
+        if (extents[at].start < extents[reach].end) {
             const QString subject = archive_subject(archive);
             throw QvnError(FailureKind::OverlappingMembers, subject,
                            QStringLiteral("%1: %2 and %3 share their bytes: the archive is damaged or built to "
                                           "exhaust the disk")
-                               .arg(subject, extent_name(archive, *reach), extent_name(archive, extent)));
+                               .arg(subject, extent_name(archive, reach), extent_name(archive, at)));
         }
-        if (extent.end > reach->end)
-            reach = &extent;
+        if (extents[at].end > extents[reach].end)
+            reach = at;
     }
 }
 
 } // namespace
 
-std::vector<std::uint64_t> check_member_extents(const ZipArchive &archive)
+DataOffsets::DataOffsets(std::uint64_t archive_size, std::uint64_t count)
+    : m_narrow(archive_size <= std::numeric_limits<std::uint32_t>::max())
+{
+    if (m_narrow)
+        m_narrow_offsets.reserve(count);
+    else
+        m_wide_offsets.reserve(count);
+}
+
+void DataOffsets::push_back(std::uint64_t offset)
+{
+    if (m_narrow)
+        m_narrow_offsets.push_back(static_cast<std::uint32_t>(offset));
+    else
+        m_wide_offsets.push_back(offset);
+}
+
+std::optional<std::uint64_t> DataOffsets::at(std::uint64_t index) const
+{
+    if (m_narrow)
+        return index < m_narrow_offsets.size() ? std::optional<std::uint64_t>(m_narrow_offsets[index]) : std::nullopt;
+    return index < m_wide_offsets.size() ? std::optional<std::uint64_t>(m_wide_offsets[index]) : std::nullopt;
+}
+
+DataOffsets check_member_extents(const ZipArchive &archive)
 {
     const std::uint64_t count = archive.member_count();
     if (count == 0)
@@ -361,8 +393,7 @@ std::vector<std::uint64_t> check_member_extents(const ZipArchive &archive)
     BlockReader local(archive);
     std::vector<Extent> extents;
     extents.reserve(count + 1);
-    std::vector<std::uint64_t> data_offsets;
-    data_offsets.reserve(count);
+    DataOffsets data_offsets(archive.file_size(), count);
     QString disagreement;
     std::uint64_t disagreeing = 0;
     const bool read = walk(central, *directory, count, [&](std::uint64_t index, const CentralEntry &entry) {
@@ -377,7 +408,7 @@ std::vector<std::uint64_t> check_member_extents(const ZipArchive &archive)
     });
     if (!read)
         throw_inconsistent(archive_subject(archive), QStringLiteral("its central directory cannot be read"));
-    extents.push_back({directory->offset, directory->offset + directory->size, CENTRAL_DIRECTORY});
+    extents.push_back({directory->offset, directory->offset + directory->size});
     // members sharing their bytes usually disagree with their local
     // headers too: the overlap is the graver finding
     refuse_overlaps(archive, extents);

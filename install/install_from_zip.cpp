@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <future>
@@ -32,7 +31,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -68,7 +66,7 @@ QvnError cancelled()
 // member it took ends and no thread waits for it in vain.
 class ParallelCopy {
 public:
-    ParallelCopy(const ZipArchive &archive, std::span<const std::uint64_t> data_offsets, const InstallPlan &plan,
+    ParallelCopy(const ZipArchive &archive, const DataOffsets &data_offsets, const InstallPlan &plan,
                  HeldLibrary &library, const QString &id, ProgressMeter *meter, const std::atomic<bool> *cancel)
         : m_archive(archive, data_offsets), m_plan(plan), m_library(library), m_id(id), m_meter(meter), m_cancel(cancel),
           m_ended(static_cast<std::size_t>(plan.size()), false),
@@ -338,7 +336,7 @@ namespace {
 // Stages every member on `threads` threads, then commits; a failure or a
 // cancel while staging, or a failure while committing, is undone from the
 // journal before it is thrown.
-InstallReport stage_and_commit(const ZipArchive &archive, std::span<const std::uint64_t> data_offsets,
+InstallReport stage_and_commit(const ZipArchive &archive, const DataOffsets &data_offsets,
                                const InstallPlan &plan, Transaction &transaction, int threads,
                                const InstallOptions &options)
 {
@@ -405,9 +403,8 @@ public:
         }
     }
 
-    // Where each member's stored bytes begin, by index; throws the check's
-    // failure.
-    std::vector<std::uint64_t> wait()
+    // Where each member's stored bytes begin; throws the check's failure.
+    DataOffsets wait()
     {
         if (m_checked.valid())
             m_data_offsets = m_checked.get();
@@ -426,8 +423,8 @@ public:
     }
 
 private:
-    std::future<std::vector<std::uint64_t>> m_checked;
-    std::vector<std::uint64_t> m_data_offsets;
+    std::future<DataOffsets> m_checked;
+    DataOffsets m_data_offsets;
 };
 
 // Once the library is held: waits for the journal and undoes what an
@@ -442,7 +439,7 @@ InstallReport install_held(const ZipArchive &archive, HeldLibrary &held, int thr
         transaction.emplace(held, options.hooks, options.cancel);
         plan.emplace(plan_install(archive, held.path()));
     });
-    const std::vector<std::uint64_t> data_offsets = check.wait();
+    const DataOffsets data_offsets = check.wait();
     if (plan->size() == 0)
         throw nothing_to_install(archive, plan->left_out());
     InstallReport report = stage_and_commit(archive, data_offsets, *plan, *transaction, threads, options);

@@ -30,6 +30,8 @@ namespace qvn {
 namespace {
 
 constexpr qint64 CHUNK_SIZE = 256 * 1024;
+// the comparison reads members only through libzip
+const DataOffsets NO_DATA_OFFSETS;
 // members a thread takes at once: neighbours in stored order share folders
 constexpr std::size_t PER_RUN = 64;
 
@@ -91,8 +93,7 @@ struct LastFolder {
 class Comparison {
 public:
     Comparison(const ZipArchive &archive, const QString &library)
-        // it reads members only through libzip, so needs no member's offset
-        : m_archive(archive, {}), m_library(library), m_plan(plan_install(archive, library)),
+        : m_archive(archive, NO_DATA_OFFSETS), m_library(library), m_plan(plan_install(archive, library)),
           m_held(open_existing_library(library)), m_links(library)
     {
     }

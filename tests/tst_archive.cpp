@@ -1,4 +1,5 @@
 #include "archive_layout.h"
+#include "member_extents.h"
 #include "qvn_error.h"
 #include "whole_inflater.h"
 #include "zip_archive.h"
@@ -69,6 +70,8 @@ private slots:
     void any_file_under();
     void whole_inflater_data();
     void whole_inflater();
+    void data_offsets_data();
+    void data_offsets();
 };
 
 void tst_Archive::names_in_stored_order_decoded_by_the_zip_rule()
@@ -310,6 +313,30 @@ void tst_Archive::any_file_under()
 }
 
 QTEST_GUILESS_MAIN(tst_Archive)
+void tst_Archive::data_offsets_data()
+{
+    QTest::addColumn<quint64>("archive_size");
+    QTest::addColumn<QList<quint64>>("offsets");
+
+    QTest::newRow("archive under 4 GiB") << quint64(0xffffffffu) << QList<quint64>{0, 30, 0xfffffff0u};
+    QTest::newRow("archive of 4 GiB and more")
+        << (quint64(5) << 30) << QList<quint64>{30, 0x100000000u, (quint64(9) << 29) + 7};
+}
+
+// Where a member's stored bytes begin comes back whole, also past 4 GiB.
+void tst_Archive::data_offsets()
+{
+    QFETCH(quint64, archive_size);
+    QFETCH(QList<quint64>, offsets);
+
+    DataOffsets kept(archive_size, quint64(offsets.size()));
+    for (const quint64 offset : offsets)
+        kept.push_back(offset);
+    for (qsizetype index = 0; index < offsets.size(); ++index)
+        QCOMPARE(kept.at(quint64(index)), std::optional<std::uint64_t>(offsets[index]));
+    QVERIFY(!kept.at(quint64(offsets.size())));
+}
+
 #include "tst_archive.moc"
 
 void tst_Archive::whole_inflater_data()

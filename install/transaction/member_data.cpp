@@ -13,10 +13,9 @@ void SharedArchive::reserve(std::uint64_t bytes)
 
 bool SharedArchive::read_stored(std::uint64_t index, char *buffer, std::uint64_t size) const
 {
-    if (index >= m_data_offsets.size())
-        return false;
+    const std::optional<std::uint64_t> offset = m_data_offsets.at(index);
     int code = 0;
-    return m_archive.read_at(m_data_offsets[index], buffer, size, code) == static_cast<std::int64_t>(size);
+    return offset && m_archive.read_at(*offset, buffer, size, code) == static_cast<std::int64_t>(size);
 }
 
 void SharedArchive::release(std::uint64_t bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install_plan.h"
+#include "member_extents.h"
 #include "page_memory.h"
 #include "whole_inflater.h"
 #include "zip_archive.h"
@@ -28,9 +29,8 @@ public:
     // inflated whole; a larger one streams through libzip (zlib).
     static constexpr std::uint64_t WHOLE_MEMBER_BUDGET = 64 * 1024 * 1024;
 
-    // `data_offsets`: where each member's stored bytes begin, by index, as
-    // the archive's check found them.
-    SharedArchive(const ZipArchive &archive, std::span<const std::uint64_t> data_offsets)
+    // `data_offsets`: as the archive's check found them.
+    SharedArchive(const ZipArchive &archive, const DataOffsets &data_offsets)
         : m_archive(archive), m_data_offsets(data_offsets)
     {
     }
@@ -49,7 +49,7 @@ public:
 
 private:
     const ZipArchive &m_archive;
-    std::span<const std::uint64_t> m_data_offsets;
+    const DataOffsets &m_data_offsets;
     std::mutex m_libzip_turn;
     std::mutex m_budget_mutex;
     std::condition_variable m_budget_freed;
