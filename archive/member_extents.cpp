@@ -79,7 +79,7 @@ QString member_subject(const ZipArchive &archive, std::uint64_t index)
 class BlockReader {
 public:
     static constexpr std::size_t MIN_BLOCK_SIZE = 4 * 1024;
-    static constexpr std::size_t MAX_BLOCK_SIZE = 1024 * 1024;
+    static constexpr std::size_t MAX_BLOCK_SIZE = 256 * 1024;
     // bytes past a block worth reading over rather than starting anew:
     // about what one more read costs
     static constexpr std::uint64_t MAX_SKIP = 16 * 1024;
