@@ -11,13 +11,6 @@ void SharedArchive::reserve(std::uint64_t bytes)
     m_reserved += bytes;
 }
 
-bool SharedArchive::read_stored(std::uint64_t index, char *buffer, std::uint64_t size) const
-{
-    const std::optional<std::uint64_t> offset = m_data_offsets.at(index);
-    int code = 0;
-    return offset && m_archive.read_at(*offset, buffer, size, code) == static_cast<std::int64_t>(size);
-}
-
 void SharedArchive::release(std::uint64_t bytes)
 {
     {
@@ -47,6 +40,37 @@ char *InflateRoom::hold(std::size_t size)
         m_memory = PageMemory(size <= SMALL_SIZE ? SMALL_SIZE : std::max(size, KEPT_SIZE));
     }
     return m_memory.data();
+}
+
+bool InflateRoom::read(const ZipArchive &archive, std::uint64_t offset, std::uint64_t stored_size, std::uint64_t size)
+{
+    if (stored_size <= MOST_AHEAD) {
+        m_whole = hold(size);
+        m_stored = read_ahead(archive, offset, stored_size);
+        return m_stored;
+    }
+    char *const room = hold(stored_size + size);
+    m_stored = room;
+    m_whole = room + stored_size;
+    int code = 0;
+    return archive.read_at(offset, room, stored_size, code) == static_cast<std::int64_t>(stored_size);
+}
+
+const char *InflateRoom::read_ahead(const ZipArchive &archive, std::uint64_t offset, std::uint64_t size)
+{
+    const bool held = offset >= m_ahead_start && offset - m_ahead_start <= m_ahead_length
+        && m_ahead_length - (offset - m_ahead_start) >= size;
+    if (!held) {
+        if (!m_ahead)
+            m_ahead = std::make_unique_for_overwrite<char[]>(AHEAD_SIZE);
+        int code = 0;
+        const std::int64_t n = archive.read_at(offset, m_ahead.get(), AHEAD_SIZE, code);
+        m_ahead_start = offset;
+        m_ahead_length = n < 0 ? 0 : static_cast<std::uint64_t>(n);
+        if (m_ahead_length < size)
+            return nullptr;
+    }
+    return m_ahead.get() + (offset - m_ahead_start);
 }
 
 void InflateRoom::trim()
@@ -91,13 +115,12 @@ bool MemberData::inflate_whole(WholeInflater &inflater, const PlannedMember &mem
     // the budget is taken before either buffer exists, and only after this
     // member's turn came, so no thread holding part of it waits for another
     m_reservation.take(stored->size + stored->compressed_size);
-    char *const compressed = m_room.hold(stored->compressed_size + stored->size);
-    char *const whole = compressed + stored->compressed_size;
-    if (!m_archive.read_stored(member.index, compressed, stored->compressed_size))
+    const std::optional<std::uint64_t> offset = m_archive.data_offset(member.index);
+    if (!offset || !m_room.read(m_archive.archive(), *offset, stored->compressed_size, stored->size))
         return false;
-    m_whole = whole;
+    m_whole = m_room.whole();
     m_whole_size = stored->size;
-    return inflater.inflate(compressed, stored->compressed_size, whole, m_whole_size, stored->crc);
+    return inflater.inflate(m_room.stored(), stored->compressed_size, m_room.whole(), m_whole_size, stored->crc);
 }
 
 std::span<const char> MemberData::next()

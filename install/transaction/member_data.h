@@ -38,9 +38,9 @@ public:
     const ZipArchive &archive() const { return m_archive; }
     std::mutex &libzip_turn() { return m_libzip_turn; }
 
-    // Reads the member's `size` stored bytes straight from the file, with
-    // no turn at libzip; false when they cannot all be read.
-    bool read_stored(std::uint64_t index, char *buffer, std::uint64_t size) const;
+    // Where the member's stored bytes begin in the file, to read them with
+    // no turn at libzip.
+    std::optional<std::uint64_t> data_offset(std::uint64_t index) const { return m_data_offsets.at(index); }
 
     // Waits until `bytes` (at most WHOLE_MEMBER_BUDGET) fit beside the
     // buffers other threads hold.
@@ -62,17 +62,38 @@ private:
 // inflating. It grows in one step from a small room to the kept size, as
 // each move touches its pages anew; a room grown past that for one member
 // is given back after it.
+//
+// A small member's stored bytes come from a block read ahead: members lie
+// one after another, and one read of the file for many costs less than a
+// read each. The threads take members in turn, so each reads past the
+// members the others take, which costs less than the reads it saves.
 class InflateRoom {
 public:
     static constexpr std::size_t SMALL_SIZE = 256 * 1024;
     static constexpr std::size_t KEPT_SIZE = 4 * 1024 * 1024;
+    static constexpr std::uint64_t AHEAD_SIZE = 128 * 1024;
+    // stored bytes read through the block at most
+    static constexpr std::uint64_t MOST_AHEAD = 16 * 1024;
 
-    // Room for `size` bytes, valid until the next call or until trim().
-    char *hold(std::size_t size);
+    // Reads a member's `stored_size` stored bytes at `offset` of the
+    // archive and makes room for its `size` inflated bytes: false when the
+    // stored bytes cannot all be read. Both stay valid until the next call
+    // or until trim().
+    bool read(const ZipArchive &archive, std::uint64_t offset, std::uint64_t stored_size, std::uint64_t size);
+    const char *stored() const { return m_stored; }
+    char *whole() const { return m_whole; }
     void trim();
 
 private:
+    char *hold(std::size_t size);
+    const char *read_ahead(const ZipArchive &archive, std::uint64_t offset, std::uint64_t size);
+
     PageMemory m_memory;
+    std::unique_ptr<char[]> m_ahead;
+    std::uint64_t m_ahead_start = 0;
+    std::uint64_t m_ahead_length = 0;
+    const char *m_stored = nullptr;
+    char *m_whole = nullptr;
 };
 
 // A member's uncompressed bytes for one copy thread, in pieces. Opening it
