@@ -685,7 +685,7 @@ void tst_AllOrNothing::a_look_tells_what_the_commit_proves_by()
 #ifdef Q_OS_WIN
     QVERIFY(listed);
 #endif
-    const QStringList names = names_inside(library);
+    const QStringList names = names_inside(library, {});
     QVERIFY(names.contains(QStringLiteral("top.stl")));
     for (const QString &name : names) {
         const EntryFacts facts = facts_inside(library, name);

@@ -119,8 +119,9 @@ qint64 write_file(const HeldFile &file, const char *data, qint64 size);
 // closes it.
 void discard_held_file(HeldFile file, const HeldFolder &folder, const QString &name);
 
-// The names of the entries in `folder`, without "." and "..".
-QStringList names_inside(const HeldFolder &folder);
+// The names of the entries in `folder` that begin with `prefix` (every one
+// for an empty prefix), without "." and "..".
+QStringList names_inside(const HeldFolder &folder, QStringView prefix);
 
 // Deletes the file `name` in `folder` unless a running copy holds it, or
 // it is not a plain file.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <dirent.h>
 #include <pwd.h>
@@ -193,8 +194,11 @@ void discard_held_file(HeldFile file, const HeldFolder &folder, const QString &n
         unlinkat(descriptor_of(folder), native.constData(), 0);
 }
 
-QStringList names_inside(const HeldFolder &folder)
+QStringList names_inside(const HeldFolder &folder, QStringView prefix)
 {
+    // most names lack the prefix: compared as the system spells them, they
+    // are never decoded
+    const QByteArray native_prefix = QFile::encodeName(prefix.toString());
     QStringList names;
     // the listing closes its own descriptor, the held one stays
     const int listed = openat(descriptor_of(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -206,6 +210,8 @@ QStringList names_inside(const HeldFolder &folder)
         return names;
     }
     while (const dirent *entry = readdir(listing)) {
+        if (std::strncmp(entry->d_name, native_prefix.constData(), std::size_t(native_prefix.size())) != 0)
+            continue;
         const QString name = QFile::decodeName(entry->d_name);
         if (name != u"." && name != u"..")
             names.append(name);

@@ -360,13 +360,15 @@ void discard_held_file(HeldFile file, const HeldFolder &, const QString &)
     delete_on_close(handle_of(file));
 }
 
-QStringList names_inside(const HeldFolder &folder)
+QStringList names_inside(const HeldFolder &folder, QStringView prefix)
 {
     // only the names come from the path; every removal opens by handle
     const QString path = final_path_of_handle(folder.native());
     if (path.isEmpty())
         return {};
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeIf([prefix](const QString &name) { return !name.startsWith(prefix); });
+    return names;
 }
 
 void remove_unless_held(const HeldFolder &folder, const QString &name)

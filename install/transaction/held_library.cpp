@@ -142,7 +142,7 @@ void HeldLibrary::remove_stale_temp_files(const QStringList &folders)
                 const std::shared_ptr<const HeldFolder> held = existing_folder(folders.at(qsizetype(at)));
                 if (!held)
                     continue;
-                for (const QString &name : names_inside(*held)) {
+                for (const QString &name : names_inside(*held, TEMP_NAME_PREFIX)) {
                     if (is_temp_name(name))
                         remove_unless_held(*held, name);
                 }
@@ -159,8 +159,8 @@ void HeldLibrary::remove_staged_files(const QString &id)
     for (const Held &folder : std::as_const(m_folders))
         held.append(folder.folder);
     for (const std::shared_ptr<const HeldFolder> &folder : held) {
-        for (const QString &name : names_inside(*folder)) {
-            if (name.startsWith(prefix) && name.endsWith(TEMP_NAME_SUFFIX))
+        for (const QString &name : names_inside(*folder, prefix)) {
+            if (name.endsWith(TEMP_NAME_SUFFIX))
                 delete_inside(*folder, name);
         }
     }

@@ -167,8 +167,8 @@ std::error_code undo(HeldLibrary &library, const JournalRecord &record)
         const HeldFolder *folder = folders.at(used);
         if (!folder)
             continue;
-        for (const QString &name : names_inside(*folder)) {
-            if (name.startsWith(prefix) && name.endsWith(TEMP_NAME_SUFFIX))
+        for (const QString &name : names_inside(*folder, prefix)) {
+            if (name.endsWith(TEMP_NAME_SUFFIX))
                 remove_unless_held(*folder, name);
         }
     }

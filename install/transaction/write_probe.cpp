@@ -23,10 +23,8 @@ std::error_code probe_write(const QString &folder)
 
 void remove_stale_probes(const HeldFolder &library)
 {
-    for (const QString &name : names_inside(library)) {
-        if (name.startsWith(PROBE_NAME_PREFIX))
-            remove_unless_held(library, name);
-    }
+    for (const QString &name : names_inside(library, PROBE_NAME_PREFIX))
+        remove_unless_held(library, name);
 }
 
 } // namespace qvn
