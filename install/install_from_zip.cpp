@@ -68,8 +68,8 @@ class ParallelCopy {
 public:
     ParallelCopy(const ZipArchive &archive, const DataOffsets &data_offsets, const InstallPlan &plan,
                  HeldLibrary &library, const QString &id, ProgressMeter *meter, const std::atomic<bool> *cancel)
-        : m_archive(archive, data_offsets), m_plan(plan), m_library(library), m_id(id), m_meter(meter), m_cancel(cancel),
-          m_ended(static_cast<std::size_t>(plan.size()), false),
+        : m_archive(archive, data_offsets), m_plan(plan), m_library(library), m_id(id), m_meter(meter),
+          m_cancel(cancel), m_ended(static_cast<std::size_t>(plan.size()), false),
           m_unchanged(static_cast<std::size_t>(plan.size()), 0), m_staged(static_cast<std::size_t>(plan.size())),
           m_end(plan.size())
     {
