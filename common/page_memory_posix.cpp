@@ -41,10 +41,11 @@ PageMemory::PageMemory(std::size_t size)
     char *const wider = static_cast<char *>(mapped(m_size + HUGE_PAGE_SIZE));
     const std::uintptr_t at = rounded_up(reinterpret_cast<std::uintptr_t>(wider), HUGE_PAGE_SIZE);
     m_data = reinterpret_cast<char *>(at);
-    if (m_data > wider)
-        munmap(wider, static_cast<std::size_t>(m_data - wider));
-    if (const std::size_t after = static_cast<std::size_t>(wider + m_size + HUGE_PAGE_SIZE - (m_data + m_size)))
-        munmap(m_data + m_size, after);
+    // `wider` starts on a page, so less than a huge page lies before
+    const auto before = static_cast<std::size_t>(m_data - wider);
+    if (before > 0)
+        munmap(wider, before);
+    munmap(m_data + m_size, HUGE_PAGE_SIZE - before);
     // only a hint: without transparent huge pages the memory is as good
     madvise(m_data, m_size, MADV_HUGEPAGE);
 }
