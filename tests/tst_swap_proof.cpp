@@ -103,6 +103,7 @@ private slots:
     void temp_file_found_elsewhere();
     void link_met_while_walking_data();
     void link_met_while_walking();
+    void folder_swapped_midway_through_its_commit();
     void folder_moved_away_once_committed();
 };
 
@@ -367,6 +368,40 @@ void tst_SwapProof::link_met_while_walking()
     QCOMPARE(files_below(m_outside), QStringList{QStringLiteral("kept.txt")});
     QCOMPARE(QDir(m_outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept.txt"});
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("/upper")));
+}
+
+// The commit has put some files in a folder when another program puts the
+// folder aside and a link to outside in its place: the undo follows the
+// folder it wrote into, so the library's files are back at their names
+// there and nothing of the install stays.
+void tst_SwapProof::folder_swapped_midway_through_its_commit()
+{
+    const QString why_not = why_no_links();
+    if (!why_not.isEmpty())
+        QSKIP(qPrintable(why_not));
+    write_file(m_library + QStringLiteral("/implant/a.stl"), "old a");
+    write_file(m_library + QStringLiteral("/implant/b.stl"), "old b");
+    write_zip(m_zip, files({"implant/a.stl", "implant/b.stl", "implant/c.stl"}));
+    const QString folder = m_library + QStringLiteral("/implant");
+    const QString aside = m_library + QStringLiteral("/implant.moved");
+    int renames = 0;
+    bool system_refused = false;
+    m_hooks.before_rename = [&](const QString &) {
+        if (++renames == 2)
+            system_refused = !QDir().rename(folder, aside) || !make_folder_link(m_outside, folder).isEmpty();
+    };
+
+    const std::optional<Failure> failure = install();
+
+    QCOMPARE(renames, 3);
+    if (system_refused)
+        QSKIP("Windows lets nobody move a folder the copy holds: the case cannot arise there");
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, FailureKind::LinkOutside);
+    QCOMPARE(files_below(aside), (QStringList{QStringLiteral("a.stl"), QStringLiteral("b.stl")}));
+    QCOMPARE(content(aside + QStringLiteral("/a.stl")), QByteArray("old a"));
+    QCOMPARE(content(aside + QStringLiteral("/b.stl")), QByteArray("old b"));
+    QCOMPARE(files_below(m_outside), QStringList{QStringLiteral("kept.txt")});
 }
 
 // The files the commit moved aside go from the folder it held, wherever it

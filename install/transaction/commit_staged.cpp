@@ -135,9 +135,7 @@ bool delete_moved_aside(const JournalEntries &entries, const std::vector<std::si
         if (!held || relative_folder != held_relative) {
             // the folder the commit moved the file aside in, wherever it
             // was moved since: the file is this install's to delete
-            held = library.held_folder(relative_folder);
-            if (!held)
-                held = library.existing_folder(relative_folder);
+            held = library.held_or_existing_folder(relative_folder);
             held_relative = relative_folder;
         }
         all = held && !delete_proven_inside(*held, aside_name(id, entry.position), *entry.replaced) && all;

@@ -108,13 +108,16 @@ std::shared_ptr<const HeldFolder> HeldLibrary::folder(const QString &relative, c
     return held->folder;
 }
 
-std::shared_ptr<const HeldFolder> HeldLibrary::held_folder(const QString &relative)
+std::shared_ptr<const HeldFolder> HeldLibrary::held_or_existing_folder(const QString &relative)
 {
     if (relative.isEmpty())
         return m_library;
-    std::lock_guard lock(m_mutex);
-    const auto found = m_folders.constFind(relative);
-    return found == m_folders.cend() ? nullptr : found->folder;
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_folders.constFind(relative); found != m_folders.cend())
+            return found->folder;
+    }
+    return existing_folder(relative);
 }
 
 std::shared_ptr<const HeldFolder> HeldLibrary::existing_folder(const QString &relative) const

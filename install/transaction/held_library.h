@@ -49,8 +49,10 @@ public:
     std::shared_ptr<const HeldFolder> folder(const QString &relative, const QString &member);
 
     // The folder at `relative` ("" is the library) as held since it was
-    // opened, wherever it was moved meanwhile; null when it is not held.
-    std::shared_ptr<const HeldFolder> held_folder(const QString &relative);
+    // opened, wherever it was moved meanwhile; where it is not held,
+    // existing_folder(). The folder this install wrote into, to finish or
+    // undo what it did there.
+    std::shared_ptr<const HeldFolder> held_or_existing_folder(const QString &relative);
 
     // Removes the temporary files that copies which ended without tidying
     // up left in these folders (below the library); never one that a

@@ -82,7 +82,9 @@ bool settled(const std::error_code &error)
     return !error || not_found(error) || error == std::errc::file_exists;
 }
 
-// The folders of the entries, opened once for a run of entries in one.
+// The folders of the entries, opened once for a run of entries in one;
+// what the commit did in a folder it held is undone there, wherever that
+// folder was moved since.
 class Folders {
 public:
     explicit Folders(HeldLibrary &library) : m_library(library) {}
@@ -90,7 +92,7 @@ public:
     {
         if (!m_held || relative != m_relative) {
             m_relative = relative;
-            m_held = m_library.existing_folder(relative);
+            m_held = m_library.held_or_existing_folder(relative);
         }
         return m_held.get();
     }
