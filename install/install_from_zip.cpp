@@ -10,7 +10,6 @@
 #include "preflight.h"
 #include "qvn_error.h"
 #include "relative_path.h"
-#include "same_content.h"
 #include "stage_member.h"
 #include "transaction.h"
 #include "whole_inflater.h"
@@ -84,7 +83,6 @@ public:
         std::unique_ptr<char[]> buffer;
         std::optional<WholeInflater> inflater;
         InflateRoom room;
-        HeldPlace compared;
         for (;;) {
             if (m_earliest_failure.load() != NO_FAILURE || cancel_asked())
                 break;
@@ -104,7 +102,7 @@ public:
                 if (wait_for_earlier(position)) {
                     if (m_plan.refused() && m_plan.refused()->position == position)
                         throw QvnError(m_plan.refused()->failure);
-                    if (left_alone(position, compared, buffer.get())) {
+                    if (left_alone(position)) {
                         m_unchanged.at(static_cast<std::size_t>(position)) = 1;
                     } else {
                         const PlannedMember member = m_plan.member(m_archive.archive(), position);
@@ -153,28 +151,10 @@ public:
 private:
     bool cancel_asked() const { return m_cancel && m_cancel->load(); }
 
-    // The folder a thread compared a file in last: members come folder by
-    // folder, so most find it held already, with no turn at the library's
-    // lock.
-    struct HeldPlace {
-        std::uint32_t folder_number = 0;
-        std::shared_ptr<const HeldFolder> folder;
-    };
-
-    // A file that holds the member's content already is left alone, unless
-    // an earlier member may write it too: then the later one must win.
-    bool left_alone(qsizetype position, HeldPlace &compared, char *buffer)
+    // A file the plan found holding the member's content is left alone.
+    bool left_alone(qsizetype position)
     {
-        if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0)
-            return false;
-        const PlannedPlace place = m_plan.place(m_archive.archive(), position);
-        if (!compared.folder || compared.folder_number != place.folder_number) {
-            compared.folder = m_library.folder(
-                place.folder, m_archive.archive().names().at(static_cast<qsizetype>(m_plan.index(position))));
-            compared.folder_number = place.folder_number;
-        }
-        if (!member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position,
-                                     *compared.folder, place.name, buffer, CHUNK_SIZE))
+        if (!m_plan.unchanged(position))
             return false;
         if (m_meter) {
             m_meter->add_bytes(m_plan.found(position).size);

@@ -1,14 +1,10 @@
 #include "library_changes.h"
 
-#include "final_path.h"
 #include "folder_links.h"
-#include "held_library.h"
 #include "install_plan.h"
 #include "machine_threads.h"
-#include "member_data.h"
 #include "qvn_error.h"
 #include "relative_path.h"
-#include "same_content.h"
 #include "system_failure.h"
 
 #include <QCoreApplication>
@@ -16,12 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <algorithm>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -29,9 +21,19 @@ namespace qvn {
 
 namespace {
 
-constexpr qint64 CHUNK_SIZE = 256 * 1024;
-// the comparison reads members only through libzip
-const DataOffsets NO_DATA_OFFSETS;
+// A library that exists but cannot be opened cannot be compared with; one
+// that does not exist yet gets every file new.
+void check_library_opens(const QString &library)
+{
+    std::error_code error;
+    const HeldFolder held = open_library_folder(library, error);
+    if (!error || failure_kind_of(error) == FailureKind::NotFound)
+        return;
+    const QString native = QDir::toNativeSeparators(library);
+    throw QvnError(failure_kind_of(error), native,
+                   QStringLiteral("Cannot open folder %1: %2").arg(native, system_text(error)), error);
+}
+
 // members a thread takes at once: neighbours in stored order share folders
 constexpr std::size_t PER_RUN = 64;
 
@@ -40,67 +42,26 @@ QvnError cancelled()
     return QvnError(FailureKind::Cancelled, {}, QStringLiteral("The comparison was cancelled"));
 }
 
-// The library as the install would hold it, without making it; none when
-// it does not exist yet.
-std::unique_ptr<HeldLibrary> open_existing_library(const QString &library)
-{
-    std::error_code error;
-    HeldFolder held = open_library_folder(library, error);
-    if (error && failure_kind_of(error) == FailureKind::NotFound)
-        return nullptr;
-    const QString native = QDir::toNativeSeparators(library);
-    if (error)
-        throw QvnError(failure_kind_of(error), native,
-                       QStringLiteral("Cannot open folder %1: %2").arg(native, system_text(error)), error);
-    const QString final_path = final_path_of_handle(held.native());
-    return std::make_unique<HeldLibrary>(std::move(held), final_path.isEmpty() ? library : final_path);
-}
-
-// The folders one thread reads files in, opened once while they last.
-class FolderCache {
-public:
-    FolderCache(const HeldLibrary &library, qsizetype most_held) : m_library(library), m_most_held(most_held) {}
-
-    std::shared_ptr<const HeldFolder> folder(const QString &relative)
-    {
-        const auto found = m_folders.constFind(relative);
-        if (found != m_folders.cend())
-            return *found;
-        if (m_folders.size() >= m_most_held)
-            m_folders.clear();
-        return *m_folders.insert(relative, m_library.existing_folder(relative));
-    }
-
-private:
-    const HeldLibrary &m_library;
-    const qsizetype m_most_held;
-    QHash<QString, std::shared_ptr<const HeldFolder>> m_folders;
-};
-
 // What an install would do with a member, in stored order.
 enum class Verdict : std::uint8_t { None, Blocked, Added, Replaced, Unchanged };
 
 // What one thread knows of the folder of the member it looked at last:
-// members come folder by folder, so most need neither the shared table nor
-// the folder cache.
+// members come folder by folder, so most need not take a turn at the
+// shared table.
 struct LastFolder {
     std::optional<std::uint32_t> number;
     QString blocked;
-    // once looked up: null when the folder cannot be opened
-    std::optional<std::shared_ptr<const HeldFolder>> held;
 };
 
 class Comparison {
 public:
     Comparison(const ZipArchive &archive, const QString &library)
-        : m_archive(archive, NO_DATA_OFFSETS), m_library(library), m_plan(plan_install(archive, library)),
-          m_held(open_existing_library(library)), m_links(library)
+        : m_archive(archive), m_library(library), m_plan(plan_install(archive, library)), m_links(library)
     {
     }
 
-    // Looks at every member, and reads the files it may leave alone, on
-    // the machine's threads; then lists what each list holds in stored
-    // order.
+    // Looks at every member on the machine's threads; then lists what each
+    // list holds in stored order.
     LibraryChanges run(const std::atomic<bool> *cancel)
     {
         m_cancel = cancel;
@@ -110,21 +71,15 @@ public:
         std::vector<std::vector<std::pair<qsizetype, QString>>> blocked_in_run((count + PER_RUN - 1) / PER_RUN);
         const qsizetype wanted = threads_for(count, PER_RUN);
         share_runs(count, PER_RUN, wanted, [&](const std::function<std::optional<Run>()> &next) {
-            // never more held open by all the threads together than one
-            // install may hold
-            std::optional<FolderCache> folders;
-            if (m_held)
-                folders.emplace(*m_held, std::max<qsizetype>(1, most_held_folders() / wanted));
-            const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
             LastFolder last;
             while (const std::optional<Run> run = next()) {
                 for (std::size_t at = run->begin; at < run->end; ++at) {
                     if (cancel_asked())
                         return;
                     const auto position = static_cast<qsizetype>(at);
-                    const PlannedPlace place = m_plan.place(m_archive.archive(), position);
+                    const PlannedPlace place = m_plan.place(m_archive, position);
                     if (last.number != place.folder_number)
-                        last = {place.folder_number, folder_blocked(place.folder), std::nullopt};
+                        last = {place.folder_number, folder_blocked(place.folder)};
                     if (QString reason = blocked(position, last.blocked); !reason.isEmpty()) {
                         blocked_in_run[run->begin / PER_RUN].emplace_back(position, std::move(reason));
                         verdicts[at] = Verdict::Blocked;
@@ -132,7 +87,7 @@ public:
                         continue;
                     } else if (!m_plan.replaces(position)) {
                         verdicts[at] = Verdict::Added;
-                    } else if (folders && holds_content(position, place, last, *folders, buffer.get())) {
+                    } else if (m_plan.unchanged(position)) {
                         verdicts[at] = Verdict::Unchanged;
                     } else {
                         verdicts[at] = Verdict::Replaced;
@@ -143,7 +98,7 @@ public:
         if (cancel_asked())
             throw cancelled();
 
-        const QStringList &names = m_archive.archive().names();
+        const QStringList &names = m_archive.names();
         const auto name_at = [&](qsizetype position) -> const QString & {
             return names.at(static_cast<qsizetype>(m_plan.index(position)));
         };
@@ -188,7 +143,7 @@ private:
             return {};
         if (m_plan.found(position).standing == Standing::Folder)
             return QCoreApplication::translate("Install", "%1 is a folder where the file must be written")
-                .arg(QDir::toNativeSeparators(m_plan.destination(m_archive.archive(), position).second));
+                .arg(QDir::toNativeSeparators(m_plan.destination(m_archive, position).second));
         return {};
     }
 
@@ -222,24 +177,9 @@ private:
         return {};
     }
 
-    // The install's own rule: a file of the member's content is left alone
-    // unless an earlier member may write it too.
-    bool holds_content(qsizetype position, const PlannedPlace &place, LastFolder &last, FolderCache &folders,
-                       char *buffer)
-    {
-        if (m_plan.found(position).standing != Standing::File || m_plan.wait_through(position) >= 0)
-            return false;
-        if (!last.held)
-            last.held = folders.folder(place.folder);
-        return *last.held
-            && member_content_in_place(m_archive.archive(), m_archive.libzip_turn(), m_plan, position, **last.held,
-                                       place.name, buffer, CHUNK_SIZE);
-    }
-
-    SharedArchive m_archive;
+    const ZipArchive &m_archive;
     const QString m_library;
     const InstallPlan m_plan;
-    std::unique_ptr<HeldLibrary> m_held;
     const std::atomic<bool> *m_cancel = nullptr;
     // the threads take turns at these
     std::mutex m_folders_mutex;
@@ -255,7 +195,9 @@ LibraryChanges compare_with_library(const ZipArchive &archive, const QString &li
 {
     if (library.isEmpty())
         throw QvnError(FailureKind::NotFound, {}, QStringLiteral("No library folder given"));
-    return Comparison(archive, QDir::cleanPath(QFileInfo(library).absoluteFilePath())).run(cancel);
+    const QString cleaned = QDir::cleanPath(QFileInfo(library).absoluteFilePath());
+    check_library_opens(cleaned);
+    return Comparison(archive, cleaned).run(cancel);
 }
 
 } // namespace qvn

@@ -244,8 +244,10 @@ void remove_folder_if_empty(const HeldFolder &parent, const QString &name)
 
 HeldFile open_file_inside(const HeldFolder &folder, const QString &name)
 {
-    return HeldFile(
-        openat(descriptor_of(folder), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // a pipe put in the file's place would hold the open until some
+    // program writes to it; a plain file reads as ever
+    return HeldFile(openat(descriptor_of(folder), QFile::encodeName(name).constData(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
 qint64 write_file(const HeldFile &file, const char *data, qint64 size)

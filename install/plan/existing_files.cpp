@@ -2,6 +2,7 @@
 
 #include "file_name_rule.h"
 #include "relative_path.h"
+#include "same_content.h"
 #include "windows_names.h"
 
 #include <system_error>
@@ -26,12 +27,23 @@ EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &library, 
             facts.reserve(static_cast<qsizetype>(entries->size()));
             for (const auto &[entry, entry_facts] : *entries)
                 facts.insert(same_file_key(entry), entry_facts);
-            m_held.erase(folder_id);
             return facts.value(same_file_key(name));
         }
         m_unlisted.insert(folder_id);
     }
     return facts_inside(*opened, name);
+}
+
+bool ExistingFiles::holds(std::uint32_t folder_id, const QString &library, const QString &relative,
+                          const QString &name, std::uint64_t size, std::uint32_t crc)
+{
+    constexpr qint64 BUFFER_SIZE = 128 * 1024;
+    const HeldFolder *const opened = held(folder_id, library, relative);
+    if (!opened)
+        return false;
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(BUFFER_SIZE);
+    return file_holds(*opened, name, size, crc, m_buffer.get(), BUFFER_SIZE);
 }
 
 const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &library, const QString &relative)

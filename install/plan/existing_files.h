@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 namespace qvn {
@@ -25,6 +26,11 @@ public:
     // when planning; its path is joined only when the folder is opened.
     EntryFacts look(std::uint32_t folder_id, const QString &library, const QString &relative, const QString &name);
 
+    // Whether the file `name` that look() found in that folder holds `size`
+    // bytes of CRC-32 `crc` (see file_holds).
+    bool holds(std::uint32_t folder_id, const QString &library, const QString &relative, const QString &name,
+               std::uint64_t size, std::uint32_t crc);
+
 private:
     const HeldFolder *held(std::uint32_t folder_id, const QString &library, const QString &relative);
 
@@ -35,6 +41,8 @@ private:
     // bounded, so that an archive of many folders never holds more open
     std::size_t m_most_held;
     std::unordered_map<std::uint32_t, HeldFolder> m_held;
+    // made when a file is first read
+    std::unique_ptr<char[]> m_buffer;
 };
 
 } // namespace qvn

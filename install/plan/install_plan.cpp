@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -119,7 +120,8 @@ private:
     // Looks once at what stands at each destination in a folder that
     // exists, on the machine's threads: each takes the next run of members
     // and holds its own share of folders; what they find is kept in stored
-    // order.
+    // order. A file of the member's size is read then, to tell whether the
+    // install may leave it alone.
     void look_at_destinations()
     {
         constexpr std::size_t PER_RUN = 256;
@@ -130,6 +132,9 @@ private:
         const qsizetype threads = threads_for(count, PER_RUN);
         // by run, what each run found
         std::vector<std::vector<std::pair<qsizetype, EntryFacts>>> found(runs);
+        // written only by the thread that took the member's run
+        std::vector<std::uint8_t> unchanged(count, 0);
+        std::mutex libzip_turn;
         share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {
             ExistingFiles existing(std::max<std::size_t>(1, std::size_t(most_held_folders() / threads)));
             while (const std::optional<Run> run = next()) {
@@ -138,16 +143,30 @@ private:
                     const InstallPlan::Folder &folder = m_plan.m_folders.at(member.folder);
                     if (!folder.exists)
                         continue;
-                    const EntryFacts facts = existing.look(member.folder, m_plan.m_library, folder.relative,
-                                                           InstallPlan::file_name(m_archive, member));
-                    if (facts.standing != Standing::Missing)
-                        found[run->begin / PER_RUN].emplace_back(static_cast<qsizetype>(at), facts);
+                    const QString name = InstallPlan::file_name(m_archive, member);
+                    const EntryFacts facts = existing.look(member.folder, m_plan.m_library, folder.relative, name);
+                    if (facts.standing == Standing::Missing)
+                        continue;
+                    found[run->begin / PER_RUN].emplace_back(static_cast<qsizetype>(at), facts);
+                    // an earlier member may write the file first: this one must win
+                    if (facts.standing != Standing::File || m_plan.wait_through(static_cast<qsizetype>(at)) >= 0)
+                        continue;
+                    std::optional<StoredMember> stored;
+                    {
+                        std::lock_guard turn(libzip_turn);
+                        stored = stored_member(m_archive, member.index);
+                    }
+                    unchanged[at] = stored && stored->size == facts.size
+                        && existing.holds(member.folder, m_plan.m_library, folder.relative, name, stored->size,
+                                          stored->crc);
                 }
             }
         });
         for (const auto &facts : found) {
             for (const auto &[position, entry] : facts) {
-                m_plan.m_members.at(InstallPlan::to_index(position)).replaces = true;
+                InstallPlan::Member &member = m_plan.m_members.at(InstallPlan::to_index(position));
+                member.replaces = true;
+                member.unchanged = unchanged[InstallPlan::to_index(position)] != 0;
                 m_plan.m_found.emplace_back(position, entry);
             }
         }

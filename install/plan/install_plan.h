@@ -81,6 +81,10 @@ public:
     // whether an earlier member writes the same file, by the file system's
     // rule for names, so that this one adds no file
     bool writes_again(qsizetype position) const { return m_members.at(to_index(position)).writes_again; }
+    // Whether the file at the destination held the member's content when
+    // planning (its size, then its bytes against the stored CRC-32) and no
+    // earlier member may write it: the install leaves it alone.
+    bool unchanged(qsizetype position) const { return m_members.at(to_index(position)).unchanged; }
 
     const QList<LeftOutMember> &left_out() const { return m_left_out; }
     // The first member that must fail the copy; nothing after it is written.
@@ -109,6 +113,7 @@ private:
         std::uint8_t name_size = 0;
         bool replaces : 1 = false;
         bool writes_again : 1 = false;
+        bool unchanged : 1 = false;
     };
 
     struct Folder {
@@ -134,7 +139,9 @@ private:
 };
 
 // `library` is an absolute, cleaned folder path. Looks at the library (its
-// folder links, the files already there) but writes nothing.
+// folder links, the files already there, the content of those that may be
+// left alone) but writes nothing. Asks libzip for the members' sizes and
+// CRCs: nothing else may use the archive meanwhile.
 InstallPlan plan_install(const ZipArchive &archive, const QString &library);
 
 } // namespace qvn

@@ -22,11 +22,10 @@ std::uint64_t space_needed(const ZipArchive &archive, const InstallPlan &plan)
 {
     std::uint64_t needed = 0;
     for (qsizetype position = 0; position < plan.size(); ++position) {
+        if (plan.unchanged(position))
+            continue;
         const std::optional<StoredMember> stored = stored_member(archive, plan.index(position));
         if (!stored)
-            continue;
-        if (const EntryFacts found = plan.found(position);
-            found.standing == Standing::File && found.size == stored->size)
             continue;
         needed += (stored->size + BLOCK - 1) / BLOCK * BLOCK + PER_FILE;
     }
