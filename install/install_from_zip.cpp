@@ -57,12 +57,13 @@ QvnError cancelled()
     return QvnError(FailureKind::Cancelled, {}, QStringLiteral("The install was cancelled"));
 }
 
-// Several threads take the members in stored order and read them through
-// the one open archive. Nothing is taken after a failure; a member later
-// than the earliest failure stops between chunks (the one place a cancel
-// can hook in too); the earliest failure in stored order is the one
-// reported. Whatever a thread throws is caught and recorded, so every
-// member it took ends and no thread waits for it in vain.
+// Several threads take the members in stored order, in runs of one folder,
+// and read them through the one open archive. Nothing is started after a
+// failure; a member later than the earliest failure stops between chunks
+// (the one place a cancel can hook in too); the earliest failure in stored
+// order is the one reported. Whatever a thread throws is caught and
+// recorded, so every member it took ends and no thread waits for it in
+// vain.
 class ParallelCopy {
 public:
     ParallelCopy(const ZipArchive &archive, const DataOffsets &data_offsets, const InstallPlan &plan,
@@ -80,45 +81,11 @@ public:
 
     void work() noexcept
     {
-        std::unique_ptr<char[]> buffer;
-        std::optional<WholeInflater> inflater;
-        InflateRoom room;
-        for (;;) {
-            if (m_earliest_failure.load() != NO_FAILURE || cancel_asked())
-                break;
-            const qsizetype position = m_next.fetch_add(1);
-            if (position >= m_end)
-                break;
-            const auto abandon = [this, position] {
-                if (cancel_asked())
-                    record_failure(-1, std::make_exception_ptr(cancelled()));
-                return m_earliest_failure.load() < position;
-            };
-            try {
-                if (!buffer) {
-                    buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
-                    inflater.emplace();
-                }
-                if (wait_for_earlier(position)) {
-                    if (m_plan.refused() && m_plan.refused()->position == position)
-                        throw QvnError(m_plan.refused()->failure);
-                    if (left_alone(position)) {
-                        m_unchanged.at(static_cast<std::size_t>(position)) = 1;
-                    } else {
-                        const PlannedMember member = m_plan.member(m_archive.archive(), position);
-                        // opening the data first refuses encrypted and
-                        // unsupported members before any folder or file is made
-                        MemberData data(m_archive, *inflater, room, member, buffer.get(), CHUNK_SIZE);
-                        if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter,
-                                         m_staged.at(static_cast<std::size_t>(position)))
-                            && m_meter)
-                            m_meter->add_file();
-                    }
-                }
-            } catch (...) {
-                record_failure(position, std::current_exception());
-            }
-            end(position);
+        Tools tools;
+        while (const std::optional<Run> run = next_run()) {
+            for (auto position = static_cast<qsizetype>(run->begin); position < static_cast<qsizetype>(run->end);
+                 ++position)
+                copy_member(position, tools);
         }
     }
 
@@ -149,7 +116,86 @@ public:
     const FileIdentity &staged(qsizetype position) const { return m_staged.at(static_cast<std::size_t>(position)); }
 
 private:
+    // what a thread keeps from member to member, made for its first
+    struct Tools {
+        std::unique_ptr<char[]> buffer;
+        std::optional<WholeInflater> inflater;
+        InflateRoom room;
+    };
+
     bool cancel_asked() const { return m_cancel && m_cancel->load(); }
+
+    // The next members of one folder, a few small ones or one large one:
+    // the system adds one name at a time to a folder, so threads writing
+    // into different folders side by side do not wait for each other, while
+    // large members are still shared out one by one, and every thread
+    // reports progress. Runs are taken in stored order, so a member's wait
+    // is always for members taken before it.
+    std::optional<Run> next_run()
+    {
+        constexpr qsizetype MOST_MEMBERS = 64;
+        constexpr std::uint64_t MOST_BYTES = 256 * 1024;
+        if (m_earliest_failure.load() != NO_FAILURE || cancel_asked())
+            return std::nullopt;
+        std::lock_guard lock(m_take_mutex);
+        const qsizetype begin = m_taken;
+        if (begin >= m_end)
+            return std::nullopt;
+        const std::uint32_t folder = m_plan.folder_number(begin);
+        std::uint64_t bytes = 0;
+        qsizetype end = begin;
+        {
+            std::lock_guard turn(m_archive.libzip_turn());
+            do {
+                const std::optional<StoredMember> stored = stored_member(m_archive.archive(), m_plan.index(end));
+                bytes += stored ? stored->size : 0;
+                ++end;
+            } while (end < m_end && end - begin < MOST_MEMBERS && bytes < MOST_BYTES
+                     && m_plan.folder_number(end) == folder);
+        }
+        m_taken = end;
+        return Run{static_cast<std::size_t>(begin), static_cast<std::size_t>(end)};
+    }
+
+    void copy_member(qsizetype position, Tools &tools)
+    {
+        // a member taken always ends, so that none waits for it in vain;
+        // after a failure the rest of a run is not started
+        if (m_earliest_failure.load() != NO_FAILURE || cancel_asked()) {
+            end(position);
+            return;
+        }
+        const auto abandon = [this, position] {
+            if (cancel_asked())
+                record_failure(-1, std::make_exception_ptr(cancelled()));
+            return m_earliest_failure.load() < position;
+        };
+        try {
+            if (!tools.buffer) {
+                tools.buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
+                tools.inflater.emplace();
+            }
+            if (wait_for_earlier(position)) {
+                if (m_plan.refused() && m_plan.refused()->position == position)
+                    throw QvnError(m_plan.refused()->failure);
+                if (left_alone(position)) {
+                    m_unchanged.at(static_cast<std::size_t>(position)) = 1;
+                } else {
+                    const PlannedMember member = m_plan.member(m_archive.archive(), position);
+                    // opening the data first refuses encrypted and
+                    // unsupported members before any folder or file is made
+                    MemberData data(m_archive, *tools.inflater, tools.room, member, tools.buffer.get(), CHUNK_SIZE);
+                    if (stage_member(member, staged_name(m_id, position), data, abandon, m_library, m_meter,
+                                     m_staged.at(static_cast<std::size_t>(position)))
+                        && m_meter)
+                        m_meter->add_file();
+                }
+            }
+        } catch (...) {
+            record_failure(position, std::current_exception());
+        }
+        end(position);
+    }
 
     // A file the plan found holding the member's content is left alone.
     bool left_alone(qsizetype position)
@@ -200,7 +246,9 @@ private:
     const QString m_id;
     ProgressMeter *m_meter;
     const std::atomic<bool> *m_cancel;
-    std::atomic<qsizetype> m_next = 0;
+    std::mutex m_take_mutex;
+    // the positions taken are those before this one; under m_take_mutex
+    qsizetype m_taken = 0;
     std::atomic<qsizetype> m_earliest_failure = NO_FAILURE;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -212,7 +260,7 @@ private:
     // each written only by the thread that took its member
     std::vector<std::uint8_t> m_unchanged;
     std::vector<FileIdentity> m_staged;
-    // the plan positions taken are those before this one
+    // the plan positions to take are those before this one
     qsizetype m_end;
 };
 

@@ -64,6 +64,8 @@ public:
     // the archive's index of the member at `position`
     std::uint64_t index(qsizetype position) const { return m_members.at(to_index(position)).index; }
     PlannedPlace place(const ZipArchive &archive, qsizetype position) const;
+    // place().folder_number alone
+    std::uint32_t folder_number(qsizetype position) const { return m_members.at(to_index(position)).folder; }
     // The destination of the member at `position`, as a path relative to
     // the library and as an absolute path.
     std::pair<QString, QString> destination(const ZipArchive &archive, qsizetype position) const;
