@@ -160,8 +160,9 @@ private:
     void copy_member(qsizetype position, Tools &tools)
     {
         // a member taken always ends, so that none waits for it in vain;
-        // after a failure the rest of a run is not started
-        if (m_earliest_failure.load() != NO_FAILURE || cancel_asked()) {
+        // one after the earliest failure is not started, while one before
+        // it still runs, as its own failure would be the one to report
+        if (m_earliest_failure.load() < position || cancel_asked()) {
             end(position);
             return;
         }
