@@ -92,6 +92,8 @@ private slots:
     void earliest_failure_reported_after_everything_before_it();
     void full_disk_keeps_the_old_file_data();
     void full_disk_keeps_the_old_file();
+    void free_space_counts_every_file_not_left_alone_data();
+    void free_space_counts_every_file_not_left_alone();
 
     void archive_path_changed_after_opening_data();
     void archive_path_changed_after_opening();
@@ -344,6 +346,39 @@ void tst_InstallFailures::full_disk_keeps_the_old_file()
     Q_UNUSED(reason);
     QSKIP("mounting a small tmpfs needs a POSIX system");
 #endif
+}
+
+void tst_InstallFailures::free_space_counts_every_file_not_left_alone_data()
+{
+    QTest::addColumn<QByteArray>("existing");
+    // empty: installed
+    QTest::addColumn<QString>("refused");
+    const QByteArray content(64 * 1024, 'n');
+    QTest::newRow("same content: nothing to write") << content << QString();
+    QByteArray same_size = content;
+    same_size[100] = 'o';
+    // the new file is staged beside the old one, which goes only after the commit
+    QTest::newRow("same size, other content") << same_size << QStringLiteral("Not enough free space");
+}
+
+void tst_InstallFailures::free_space_counts_every_file_not_left_alone()
+{
+    QFETCH(QByteArray, existing);
+    QFETCH(QString, refused);
+    write_file(m_library + QStringLiteral("/implant/a.stl"), existing);
+    write_zip(m_zip, {ZipMember::file("implant/a.stl", QByteArray(64 * 1024, 'n'))});
+    InstallOptions options;
+    options.hooks.free_space = [] { return std::optional<std::uint64_t>(4096); };
+
+    const QString description = install_failure(options);
+
+    if (refused.isEmpty())
+        QVERIFY2(description.isEmpty(), qPrintable(description));
+    else
+        QVERIFY2(description.contains(refused), qPrintable(description));
+    QFile file(m_library + QStringLiteral("/implant/a.stl"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), existing);
 }
 
 void tst_InstallFailures::archive_path_changed_after_opening_data()
