@@ -204,6 +204,15 @@ struct EntryFacts {
 // One look at `name` in `folder`.
 EntryFacts facts_inside(const HeldFolder &folder, const QString &name);
 
+// One look at `name` in `folder` that, where the system lets it, also opens
+// a plain file for reading (POSIX: opening costs what looking does, and
+// the facts are then the open file's); elsewhere `file` is not open.
+struct LookedEntry {
+    EntryFacts facts;
+    HeldFile file;
+};
+LookedEntry look_inside(const HeldFolder &folder, const QString &name);
+
 // Every entry of `folder` but "." and "..", with its facts, from one read
 // of the folder's listing, where the system's listing tells them all
 // (Windows); nothing where it does not (a POSIX listing has no sizes):

@@ -398,6 +398,26 @@ EntryFacts facts_inside(const HeldFolder &folder, const QString &name)
     return facts;
 }
 
+LookedEntry look_inside(const HeldFolder &folder, const QString &name)
+{
+    // as open_file_inside: never through a link, never waiting on a pipe
+    const QByteArray native = QFile::encodeName(name);
+    HeldFile file(openat(descriptor_of(folder), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.is_open()) {
+        // a link, a file this user may not read, a socket: looked at apart
+        if (errno == ENOENT)
+            return {};
+        return {facts_inside(folder, name), {}};
+    }
+    struct stat entry {};
+    if (fstat(file.descriptor(), &entry) != 0)
+        return {facts_inside(folder, name), {}};
+    LookedEntry looked{{standing_of(entry), static_cast<std::uint64_t>(entry.st_size), identity_of(entry)}, {}};
+    if (looked.facts.standing == Standing::File)
+        looked.file = std::move(file);
+    return looked;
+}
+
 std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &)
 {
     return std::nullopt;

@@ -522,6 +522,11 @@ EntryFacts facts_inside(const HeldFolder &folder, const QString &name)
     return facts;
 }
 
+LookedEntry look_inside(const HeldFolder &folder, const QString &name)
+{
+    return {facts_inside(folder, name), {}};
+}
+
 std::optional<std::vector<std::pair<QString, EntryFacts>>> listed_facts(const HeldFolder &folder)
 {
     // the entries lie on the folder's volume: one standing there that is

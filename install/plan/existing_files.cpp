@@ -9,14 +9,14 @@
 
 namespace qvn {
 
-EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &library, const QString &relative,
-                               const QString &name)
+LookedEntry ExistingFiles::look(std::uint32_t folder_id, const QString &library, const QString &relative,
+                                const QString &name)
 {
     // only the system knows which long name a short one stands for
     const bool short_name = could_be_short_name(name);
     if (!short_name) {
         if (const auto listed = m_listed.constFind(folder_id); listed != m_listed.cend())
-            return listed->value(same_file_key(name));
+            return {listed->value(same_file_key(name)), {}};
     }
     const HeldFolder *const opened = held(folder_id, library, relative);
     if (!opened)
@@ -27,23 +27,28 @@ EntryFacts ExistingFiles::look(std::uint32_t folder_id, const QString &library, 
             facts.reserve(static_cast<qsizetype>(entries->size()));
             for (const auto &[entry, entry_facts] : *entries)
                 facts.insert(same_file_key(entry), entry_facts);
-            return facts.value(same_file_key(name));
+            return {facts.value(same_file_key(name)), {}};
         }
         m_unlisted.insert(folder_id);
     }
-    return facts_inside(*opened, name);
+    return look_inside(*opened, name);
 }
 
 bool ExistingFiles::holds(std::uint32_t folder_id, const QString &library, const QString &relative,
-                          const QString &name, std::uint64_t size, std::uint32_t crc)
+                          const QString &name, LookedEntry looked, std::uint64_t size, std::uint32_t crc)
 {
     constexpr qint64 BUFFER_SIZE = 128 * 1024;
-    const HeldFolder *const opened = held(folder_id, library, relative);
-    if (!opened)
-        return false;
+    if (!looked.file.is_open()) {
+        const HeldFolder *const opened = held(folder_id, library, relative);
+        if (!opened)
+            return false;
+        looked.file = open_file_inside(*opened, name);
+        if (!looked.file.is_open())
+            return false;
+    }
     if (!m_buffer)
         m_buffer = std::make_unique_for_overwrite<char[]>(BUFFER_SIZE);
-    return file_holds(*opened, name, size, crc, m_buffer.get(), BUFFER_SIZE);
+    return file_holds(looked.file, size, crc, m_buffer.get(), BUFFER_SIZE);
 }
 
 const HeldFolder *ExistingFiles::held(std::uint32_t folder_id, const QString &library, const QString &relative)

@@ -24,12 +24,13 @@ public:
 
     // `folder_id` names the folder `relative` below `library`, which existed
     // when planning; its path is joined only when the folder is opened.
-    EntryFacts look(std::uint32_t folder_id, const QString &library, const QString &relative, const QString &name);
+    // The file is open when the look opened it (see look_inside).
+    LookedEntry look(std::uint32_t folder_id, const QString &library, const QString &relative, const QString &name);
 
-    // Whether the file `name` that look() found in that folder holds `size`
-    // bytes of CRC-32 `crc` (see file_holds).
+    // Whether the file `name` that look() found in that folder, and gave
+    // as `looked`, holds `size` bytes of CRC-32 `crc` (see file_holds).
     bool holds(std::uint32_t folder_id, const QString &library, const QString &relative, const QString &name,
-               std::uint64_t size, std::uint32_t crc);
+               LookedEntry looked, std::uint64_t size, std::uint32_t crc);
 
 private:
     const HeldFolder *held(std::uint32_t folder_id, const QString &library, const QString &relative);

@@ -144,7 +144,8 @@ private:
                     if (!folder.exists)
                         continue;
                     const QString name = InstallPlan::file_name(m_archive, member);
-                    const EntryFacts facts = existing.look(member.folder, m_plan.m_library, folder.relative, name);
+                    LookedEntry looked = existing.look(member.folder, m_plan.m_library, folder.relative, name);
+                    const EntryFacts facts = looked.facts;
                     if (facts.standing == Standing::Missing)
                         continue;
                     found[run->begin / PER_RUN].emplace_back(static_cast<qsizetype>(at), facts);
@@ -157,8 +158,8 @@ private:
                         stored = stored_member(m_archive, member.index);
                     }
                     unchanged[at] = stored && stored->size == facts.size
-                        && existing.holds(member.folder, m_plan.m_library, folder.relative, name, stored->size,
-                                          stored->crc);
+                        && existing.holds(member.folder, m_plan.m_library, folder.relative, name, std::move(looked),
+                                          stored->size, stored->crc);
                 }
             }
         });

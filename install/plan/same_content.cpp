@@ -6,12 +6,8 @@
 
 namespace qvn {
 
-bool file_holds(const HeldFolder &folder, const QString &name, std::uint64_t size, std::uint32_t crc, char *buffer,
-                qint64 capacity)
+bool file_holds(const HeldFile &file, std::uint64_t size, std::uint32_t crc, char *buffer, qint64 capacity)
 {
-    const HeldFile file = open_file_inside(folder, name);
-    if (!file.is_open())
-        return false;
     std::uint32_t read_crc = 0;
     std::uint64_t read_size = 0;
     for (;;) {
