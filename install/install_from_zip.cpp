@@ -58,12 +58,12 @@ QvnError cancelled()
 }
 
 // Several threads take the members in stored order, in runs of one folder,
-// and read them through the one open archive. Nothing is started after a
-// failure; a member later than the earliest failure stops between chunks
-// (the one place a cancel can hook in too); the earliest failure in stored
-// order is the one reported. Whatever a thread throws is caught and
-// recorded, so every member it took ends and no thread waits for it in
-// vain.
+// and read them through the one open archive. No run is taken after a
+// failure; a member later than the earliest failure is not started, or
+// stops between chunks (the one place a cancel can hook in too); the
+// earliest failure in stored order is the one reported. Whatever a thread
+// throws is caught and recorded, so every member it took ends and no
+// thread waits for it in vain.
 class ParallelCopy {
 public:
     ParallelCopy(const ZipArchive &archive, const DataOffsets &data_offsets, const InstallPlan &plan,

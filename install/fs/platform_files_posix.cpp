@@ -402,7 +402,8 @@ LookedEntry look_inside(const HeldFolder &folder, const QString &name)
 {
     // as open_file_inside: never through a link, never waiting on a pipe
     const QByteArray native = QFile::encodeName(name);
-    HeldFile file(openat(descriptor_of(folder), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    HeldFile file(
+        openat(descriptor_of(folder), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.is_open()) {
         // a link, a file this user may not read, a socket: looked at apart
         if (errno == ENOENT)
