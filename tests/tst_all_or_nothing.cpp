@@ -358,6 +358,19 @@ void tst_AllOrNothing::unchanged_files_are_left_alone()
         const QDateTime modified = QFileInfo(m_library + u'/' + name).fileTime(QFileDevice::FileModificationTime);
         QCOMPARE(modified == long_ago, name != QStringLiteral("implant/a.stl"));
     }
+
+    // every file unchanged: nothing is committed, nor flushed
+    bool committed = false;
+    m_hooks.committed = [&committed] { committed = true; };
+    std::chrono::nanoseconds flushed(-1);
+    InstallOptions options;
+    options.flush_time = &flushed;
+    const InstallReport third = install(write_archive(QStringLiteral("again.zip"), changed), options);
+    QCOMPARE(third.written + third.replaced, 0);
+    QCOMPARE(third.unchanged, NEW.size());
+    QVERIFY(!committed);
+    QCOMPARE(flushed.count(), 0);
+    QCOMPARE(read_tree(m_library), merged(OLD, changed));
 }
 
 void tst_AllOrNothing::killed_install_is_undone_by_the_next_data()

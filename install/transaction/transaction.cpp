@@ -24,6 +24,11 @@ std::chrono::nanoseconds Transaction::commit(const ZipArchive &archive, const In
                                              const JournalEntries &entries,
                                              const std::vector<std::size_t> &folder_ends)
 {
+    // every file held the member's content already: nothing to make
+    // durable, and a flush of the file system would wait on other
+    // programs' writes alone
+    if (entries.count == 0)
+        return {};
     m_journal->record_puts(entries);
     const std::chrono::nanoseconds flushed = m_journal->seal();
     const std::vector<std::size_t> moved_aside

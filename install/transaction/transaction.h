@@ -42,7 +42,8 @@ public:
     // Records the staged files of `entries` (see commit_staged for
     // `folder_ends`), makes them and the record durable, puts them in place
     // and deletes the files they replaced; how long making them durable
-    // took. Throws QvnError; the caller then rolls back.
+    // took. With no entries it does nothing. Throws QvnError; the caller
+    // then rolls back.
     std::chrono::nanoseconds commit(const ZipArchive &archive, const InstallPlan &plan, const JournalEntries &entries,
                                     const std::vector<std::size_t> &folder_ends);
 
