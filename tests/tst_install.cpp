@@ -28,6 +28,8 @@ private slots:
     void relative_library_folder();
     void empty_library_path_refused();
     void existing_symbolic_link_replaced_not_followed();
+    void existing_named_pipe_replaced_not_read_data();
+    void existing_named_pipe_replaced_not_read();
     void new_files_get_ordinary_permissions();
 
     void report_data();
@@ -235,6 +237,35 @@ void tst_Install::existing_symbolic_link_replaced_not_followed()
     QCOMPARE(read_tree(m_root->path()), (Tree{{"outside.stl", "outside"},
                                              {"outer/library/implant/a.stl", "new"},
                                              {"outer/library/teeth/b.stl", "x"}}));
+}
+
+void tst_Install::existing_named_pipe_replaced_not_read_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // a pipe tells a size of 0 as an empty file does
+    QTest::newRow("empty member") << QByteArray();
+    QTest::newRow("member with content") << QByteArray("new");
+}
+
+// Nobody writes to the pipe: an install that opened it to read would wait
+// for ever.
+void tst_Install::existing_named_pipe_replaced_not_read()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QByteArray, content);
+    QVERIFY(QDir().mkpath(m_library + QStringLiteral("/implant")));
+    QCOMPARE(mkfifo(QFile::encodeName(m_library + QStringLiteral("/implant/a.stl")).constData(), 0644), 0);
+    write_zip(m_zip, {ZipMember::file("implant/a.stl", content)});
+
+    const InstallReport report = install_from_zip(m_zip, m_library);
+    QCOMPARE(report.replaced, 1);
+    struct stat placed {};
+    QCOMPARE(lstat(QFile::encodeName(m_library + QStringLiteral("/implant/a.stl")).constData(), &placed), 0);
+    QVERIFY(S_ISREG(placed.st_mode));
+    QCOMPARE(read_tree(m_library), (Tree{{"implant/a.stl", content}}));
+#else
+    QSKIP("Windows has no named pipes in folders");
+#endif
 }
 
 void tst_Install::new_files_get_ordinary_permissions()

@@ -15,6 +15,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -47,20 +50,110 @@ public:
         m_plan.m_members.reserve(static_cast<std::size_t>(archive.normalised_names().size()));
     }
 
+    // One thread adds the members in stored order while the others look
+    // at the destinations of those added already, run by run; the adding
+    // thread looks too once it is done.
     InstallPlan build() &&
     {
-        const QStringList &names = m_archive.normalised_names();
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (is_file_entry(names.at(i)))
-                add(i);
+        const auto most = static_cast<std::size_t>(m_archive.normalised_names().size());
+        const qsizetype lookers = threads_for(most, PER_LOOK);
+        Looked looked{std::vector<std::vector<std::pair<qsizetype, EntryFacts>>>((most + PER_LOOK - 1) / PER_LOOK),
+                      std::vector<std::uint8_t>(most, 0)};
+        std::atomic<bool> adding_taken = false;
+        std::mutex failure_mutex;
+        std::exception_ptr failure;
+        const auto keep_failure = [&] {
+            std::lock_guard lock(failure_mutex);
+            if (!failure)
+                failure = std::current_exception();
+        };
+        run_on_threads(lookers + 1, [&] {
+            if (!adding_taken.exchange(true)) {
+                try {
+                    add_all();
+                } catch (...) {
+                    keep_failure();
+                }
+                publish(true);
+            }
+            try {
+                look_at_destinations(lookers + 1, looked);
+            } catch (...) {
+                keep_failure();
+            }
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+        for (const auto &facts : looked.found) {
+            for (const auto &[position, entry] : facts) {
+                InstallPlan::Member &member = m_plan.m_members.at(InstallPlan::to_index(position));
+                member.replaces = true;
+                // an earlier member may write the file first: this one must win
+                member.unchanged = looked.unchanged[InstallPlan::to_index(position)] != 0
+                    && m_plan.wait_through(position) < 0;
+                m_plan.m_found.emplace_back(position, entry);
+            }
         }
-        look_at_destinations();
         m_plan.m_waits.shrink_to_fit();
         m_plan.m_found.shrink_to_fit();
         return std::move(m_plan);
     }
 
 private:
+    // members looked at by one thread at once
+    static constexpr std::size_t PER_LOOK = 256;
+
+    // What the look found: by run, what stood at each destination that
+    // found something; by member, whether the file held its content.
+    struct Looked {
+        std::vector<std::vector<std::pair<qsizetype, EntryFacts>>> found;
+        std::vector<std::uint8_t> unchanged;
+    };
+
+    void add_all()
+    {
+        const QStringList &names = m_archive.normalised_names();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (!is_file_entry(names.at(i)))
+                continue;
+            add(i);
+            if (m_plan.m_members.size() % PER_LOOK == 0)
+                publish(false);
+        }
+    }
+
+    // Lets the lookers at the members added so far.
+    void publish(bool all)
+    {
+        {
+            std::lock_guard lock(m_look_mutex);
+            m_published = m_plan.m_members.size();
+            m_added_all = all;
+        }
+        m_look_ready.notify_all();
+    }
+
+    // The next run of added members to look at: a whole run while members
+    // are still added, so that runs keep their places.
+    std::optional<Run> next_look()
+    {
+        std::unique_lock lock(m_look_mutex);
+        m_look_ready.wait(lock, [this] { return m_added_all || m_published >= m_next_look + PER_LOOK; });
+        if (m_next_look >= m_published)
+            return std::nullopt;
+        const Run run{m_next_look, std::min(m_published, m_next_look + PER_LOOK)};
+        m_next_look = run.end;
+        return run;
+    }
+
+    // The folder a member is written into, as the adding thread may be
+    // growing the table.
+    InstallPlan::Folder folder_of(std::uint32_t id)
+    {
+        std::lock_guard lock(m_folders_mutex);
+        return m_plan.m_folders.at(id);
+    }
+
     void add(qsizetype i)
     {
         const QString &normalised = m_archive.normalised_names().at(i);
@@ -118,57 +211,39 @@ private:
     }
 
     // Looks once at what stands at each destination in a folder that
-    // exists, on the machine's threads: each takes the next run of members
-    // and holds its own share of folders; what they find is kept in stored
-    // order. A file of the member's size is read then, to tell whether the
-    // install may leave it alone.
-    void look_at_destinations()
+    // exists: each thread takes the next run of added members and holds its
+    // own share of folders. A file of the member's size is read then, to
+    // tell whether the install may leave it alone.
+    void look_at_destinations(qsizetype threads, Looked &looked)
     {
-        constexpr std::size_t PER_RUN = 256;
-        const std::size_t count = m_plan.m_members.size();
-        const std::size_t runs = (count + PER_RUN - 1) / PER_RUN;
-        if (runs == 0)
-            return;
-        const qsizetype threads = threads_for(count, PER_RUN);
-        // by run, what each run found
-        std::vector<std::vector<std::pair<qsizetype, EntryFacts>>> found(runs);
-        // written only by the thread that took the member's run
-        std::vector<std::uint8_t> unchanged(count, 0);
-        std::mutex libzip_turn;
-        share_runs(count, PER_RUN, threads, [&](const std::function<std::optional<Run>()> &next) {
-            ExistingFiles existing(std::max<std::size_t>(1, std::size_t(most_held_folders() / threads)));
-            while (const std::optional<Run> run = next()) {
-                for (std::size_t at = run->begin; at < run->end; ++at) {
-                    const InstallPlan::Member &member = m_plan.m_members[at];
-                    const InstallPlan::Folder &folder = m_plan.m_folders.at(member.folder);
-                    if (!folder.exists)
-                        continue;
-                    const QString name = InstallPlan::file_name(m_archive, member);
-                    LookedEntry looked = existing.look(member.folder, m_plan.m_library, folder.relative, name);
-                    const EntryFacts facts = looked.facts;
-                    if (facts.standing == Standing::Missing)
-                        continue;
-                    found[run->begin / PER_RUN].emplace_back(static_cast<qsizetype>(at), facts);
-                    // an earlier member may write the file first: this one must win
-                    if (facts.standing != Standing::File || m_plan.wait_through(static_cast<qsizetype>(at)) >= 0)
-                        continue;
-                    std::optional<StoredMember> stored;
-                    {
-                        std::lock_guard turn(libzip_turn);
-                        stored = stored_member(m_archive, member.index);
-                    }
-                    unchanged[at] = stored && stored->size == facts.size
-                        && existing.holds(member.folder, m_plan.m_library, folder.relative, name, std::move(looked),
-                                          stored->size, stored->crc);
+        ExistingFiles existing(std::max<std::size_t>(1, std::size_t(most_held_folders() / threads)));
+        // the member array does not move: it was reserved whole
+        const InstallPlan::Member *const members = m_plan.m_members.data();
+        std::optional<std::pair<std::uint32_t, InstallPlan::Folder>> last;
+        while (const std::optional<Run> run = next_look()) {
+            for (std::size_t at = run->begin; at < run->end; ++at) {
+                const InstallPlan::Member &member = members[at];
+                if (!last || last->first != member.folder)
+                    last.emplace(member.folder, folder_of(member.folder));
+                const InstallPlan::Folder &folder = last->second;
+                if (!folder.exists)
+                    continue;
+                const QString name = InstallPlan::file_name(m_archive, member);
+                LookedEntry entry = existing.look(member.folder, m_plan.m_library, folder.relative, name);
+                const EntryFacts facts = entry.facts;
+                if (facts.standing == Standing::Missing)
+                    continue;
+                looked.found[run->begin / PER_LOOK].emplace_back(static_cast<qsizetype>(at), facts);
+                if (facts.standing != Standing::File)
+                    continue;
+                std::optional<StoredMember> stored;
+                {
+                    std::lock_guard turn(m_libzip_turn);
+                    stored = stored_member(m_archive, member.index);
                 }
-            }
-        });
-        for (const auto &facts : found) {
-            for (const auto &[position, entry] : facts) {
-                InstallPlan::Member &member = m_plan.m_members.at(InstallPlan::to_index(position));
-                member.replaces = true;
-                member.unchanged = unchanged[InstallPlan::to_index(position)] != 0;
-                m_plan.m_found.emplace_back(position, entry);
+                looked.unchanged[at] = stored && stored->size == facts.size
+                    && existing.holds(member.folder, m_plan.m_library, folder.relative, name, std::move(entry),
+                                      stored->size, stored->crc);
             }
         }
     }
@@ -226,8 +301,10 @@ private:
         const std::uint32_t id = found != m_folder_ids.cend()
             ? *found
             : *m_folder_ids.insert(folder.relative, static_cast<std::uint32_t>(m_plan.m_folders.size()));
-        if (id == m_plan.m_folders.size())
+        if (id == m_plan.m_folders.size()) {
+            std::lock_guard lock(m_folders_mutex);
             m_plan.m_folders.push_back({folder.relative, folder.exists && folder.outside.isEmpty()});
+        }
         return id;
     }
 
@@ -248,6 +325,18 @@ private:
     // by the file system's rule, the real paths of the members whose path
     // the write order met before
     QSet<QString> m_same_path_keys;
+
+    // between the adding thread and the lookers: how many members are
+    // added, whether all are, and where the next run to look at begins
+    std::mutex m_look_mutex;
+    std::condition_variable m_look_ready;
+    std::size_t m_published = 0;
+    bool m_added_all = false;
+    std::size_t m_next_look = 0;
+    // the folder table, as the adding thread grows it
+    std::mutex m_folders_mutex;
+    // the lookers' turn at libzip
+    std::mutex m_libzip_turn;
 };
 
 InstallPlan plan_install(const ZipArchive &archive, const QString &library)
