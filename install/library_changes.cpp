@@ -77,9 +77,8 @@ public:
                     if (cancel_asked())
                         return;
                     const auto position = static_cast<qsizetype>(at);
-                    const PlannedPlace place = m_plan.place(m_archive, position);
-                    if (last.number != place.folder_number)
-                        last = {place.folder_number, folder_blocked(place.folder)};
+                    if (const std::uint32_t folder = m_plan.folder_number(position); last.number != folder)
+                        last = {folder, folder_blocked(m_plan.place(m_archive, position).folder)};
                     if (QString reason = blocked(position, last.blocked); !reason.isEmpty()) {
                         blocked_in_run[run->begin / PER_RUN].emplace_back(position, std::move(reason));
                         verdicts[at] = Verdict::Blocked;
