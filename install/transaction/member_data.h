@@ -65,8 +65,8 @@ private:
 //
 // A small member's stored bytes come from a block read ahead: members lie
 // one after another, and one read of the file for many costs less than a
-// read each. The threads take members in turn, so each reads past the
-// members the others take, which costs less than the reads it saves.
+// read each. A thread takes a run of members at once, so the block mostly
+// holds the members it takes next.
 class InflateRoom {
 public:
     static constexpr std::size_t SMALL_SIZE = 256 * 1024;
